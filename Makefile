@@ -1,0 +1,36 @@
+# Two builds: build/ (optimised, with debug info) and build-asan/ (AddressSanitizer
+# and UndefinedBehaviorSanitizer). `make test` runs every test in both.
+JOBS ?= $(shell nproc)
+BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
+EXAMPLE ?= examples/demo
+
+.PHONY: deps build asan run test test-release test-asan bench clean
+
+deps:
+	./scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+asan: deps
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DTROUPE_SANITIZE=ON >/dev/null
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+run: build
+	cd $(EXAMPLE) && $(CURDIR)/$(BUILD_DIR)/troupe
+
+test-release: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: asan
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+test: test-release test-asan
+
+bench: build
+	./bench/run.sh $(CURDIR)/$(BUILD_DIR)/troupe
+
+clean:
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -1,0 +1,5 @@
+#include "audio/audio.h"
+
+namespace Audio {
+void Init() {}
+}  // namespace Audio

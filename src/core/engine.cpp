@@ -1,0 +1,160 @@
+#include "core/engine.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include "audio/audio.h"
+#include "core/json_file.h"
+#include "core/process_exit.h"
+#include "helper/helper.h"
+#include "input/input.h"
+#include "particles/particle_system.h"
+#include "physics/physics_world.h"
+#include "render/camera.h"
+#include "render/image_draw.h"
+#include "render/text_draw.h"
+#include "scene/actor.h"
+#include "scene/actor_registry.h"
+#include "scene/templates.h"
+#include "scripting/event_bus.h"
+#include "scripting/scripting.h"
+
+namespace {
+constexpr const char* kGameConfigPath = "resources/game.config";
+constexpr const char* kRenderingConfigPath = "resources/rendering.config";
+
+// Keeps the low 8 bits, as the configured colour is stored in 8-bit channels.
+Uint8 Low8(int value) { return static_cast<Uint8>(value & 0xFF); }
+
+void ReadOptionalInt(const rapidjson::Document& doc, const char* key, int& value) {
+  if (doc.IsObject() && doc.HasMember(key)) value = JsonInt(doc[key], key, kRenderingConfigPath);
+}
+}  // namespace
+
+void Engine::Run() {
+  if (Initialize()) ExitProcess();
+  while (running) {
+    // Events, the actor passes and the input roll-over.
+    Update();
+    // Subscriptions made during the passes take effect before physics can publish.
+    ApplyPendingSubscriptions();
+    // Fixed 1/60 s step; collision callbacks run inside it.
+    StepPhysicsWorld();
+    SDL_SetRenderDrawColor(sdl_renderer, renderer->clear_color.r, renderer->clear_color.g,
+                           renderer->clear_color.b, 255);
+    SDL_RenderClear(sdl_renderer);
+    // Scene images, UI images, text, pixels: each later pass draws on top.
+    DrawSceneImages();
+    DrawUIImages();
+    DrawText();
+    DrawPixels();
+    // Shows or captures the frame; the frame number advances here.
+    Helper::SDL_RenderPresent(sdl_renderer);
+    // A scene change waits until the frame that asked for it has been presented.
+    LoadPendingScene();
+  }
+}
+
+bool Engine::Initialize() {
+  SDL_Init(SDL_INIT_VIDEO);
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::exists("resources/", ec)) {
+    std::cout << "error: resources/ missing";
+    return true;
+  }
+  if (!fs::exists(kGameConfigPath, ec)) {
+    std::cout << "error: resources/game.config missing";
+    return true;
+  }
+  ReadJsonFile(kGameConfigPath, game_config);
+  if (!game_config.IsObject()) {
+    ExitWithMessage(std::string("error: ") + kGameConfigPath + " must hold an object\n");
+  }
+
+  int width = 640;
+  int height = 360;
+  int clear_r = 255, clear_g = 255, clear_b = 255;
+  if (fs::exists(kRenderingConfigPath, ec)) {
+    rapidjson::Document rendering_config;
+    ReadJsonFile(kRenderingConfigPath, rendering_config);
+    if (!rendering_config.IsObject()) {
+      ExitWithMessage(std::string("error: ") + kRenderingConfigPath + " must hold an object\n");
+    }
+    ReadOptionalInt(rendering_config, "x_resolution", width);
+    ReadOptionalInt(rendering_config, "y_resolution", height);
+    ReadOptionalInt(rendering_config, "clear_color_r", clear_r);
+    ReadOptionalInt(rendering_config, "clear_color_g", clear_g);
+    ReadOptionalInt(rendering_config, "clear_color_b", clear_b);
+  }
+
+  std::string title;
+  if (game_config.HasMember("game_title")) {
+    title = JsonString(game_config["game_title"], "game_title", kGameConfigPath);
+  }
+
+  auto new_renderer = std::make_shared<Renderer>();
+  camera_zoom = 1.0f;
+
+  const bool autograder = std::getenv("AUTOGRADER") != nullptr;
+  const int position = autograder ? 0 : SDL_WINDOWPOS_CENTERED;
+  new_renderer->window = SDL_CreateWindow(title.c_str(), position, position, width, height, 0);
+
+  Uint32 renderer_flags = SDL_RENDERER_ACCELERATED;
+  if (!autograder) renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
+  SDL_Renderer* created = SDL_CreateRenderer(new_renderer->window, -1, renderer_flags);
+  if (created == nullptr) {
+    std::cerr << "Failed to create renderer : " << SDL_GetError() << std::endl;
+  }
+  sdl_renderer = created;
+  SDL_SetRenderDrawBlendMode(sdl_renderer, SDL_BLENDMODE_BLEND);
+  new_renderer->clear_color = SDL_Color{Low8(clear_r), Low8(clear_g), Low8(clear_b), 255};
+  if (sdl_renderer != nullptr) {
+    SDL_GetRendererOutputSize(sdl_renderer, &output_width, &output_height);
+  }
+  renderer = new_renderer;
+
+  InitializeScripting();
+  IMG_Init(IMG_INIT_PNG);
+  LoadTemplates();
+  Audio::Init();
+  Input::Init();
+  TTF_Init();
+
+  if (!game_config.HasMember("initial_scene")) {
+    std::cout << "error: initial_scene unspecified";
+    return true;
+  }
+  LoadScene(JsonString(game_config["initial_scene"], "initial_scene", kGameConfigPath));
+  return false;
+}
+
+void Engine::Update() {
+  PumpEvents();
+  MergeNewActors();
+  // Three separate sweeps: every actor starts before any actor updates.
+  RunActorPasses();
+  RemoveDestroyedActors();
+  Input::LateUpdate();
+}
+
+void Engine::PumpEvents() {
+  SDL_Event event;
+  while (Helper::SDL_PollEvent(&event) != 0) {
+    switch (event.type) {
+      case SDL_QUIT: running = false; break;
+      case SDL_KEYDOWN: Input::OnKeyDown(event.key.keysym.scancode); break;
+      case SDL_KEYUP: Input::OnKeyUp(event.key.keysym.scancode); break;
+      case SDL_MOUSEMOTION: Input::OnMouseMotion(event.motion.x, event.motion.y); break;
+      case SDL_MOUSEBUTTONDOWN: Input::OnMouseButtonDown(event.button.button); break;
+      case SDL_MOUSEBUTTONUP: Input::OnMouseButtonUp(event.button.button); break;
+      case SDL_MOUSEWHEEL: Input::OnMouseWheel(event.wheel.preciseY); break;
+      default: break;
+    }
+  }
+}

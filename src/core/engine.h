@@ -1,0 +1,23 @@
+#pragma once
+#include <memory>
+
+#include <rapidjson/document.h>
+
+#include "core/renderer.h"
+
+class Engine {
+ public:
+  // Runs start-up, then the frame loop until a quit event ends a frame.
+  void Run();
+
+ private:
+  // Returns true when start-up printed a fatal message and the program must stop.
+  bool Initialize();
+  // Steps 1 to 3 of the frame: events, actor passes, input roll-over.
+  void Update();
+  void PumpEvents();
+
+  std::shared_ptr<Renderer> renderer;
+  bool running = true;
+  rapidjson::Document game_config;
+};

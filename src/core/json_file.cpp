@@ -1,0 +1,56 @@
+#include "core/json_file.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include <rapidjson/filereadstream.h>
+
+#include "core/process_exit.h"
+
+namespace {
+constexpr size_t kReadBufferSize = 65536;
+
+[[noreturn]] void WrongType(const char* what, const std::string& path, const char* kind) {
+  ExitWithMessage("error: " + std::string(what) + " in " + path + " must be " + kind + "\n");
+}
+}  // namespace
+
+void ReadJsonFile(const std::string& path, rapidjson::Document& document) {
+  // A directory opens fine with fopen on Linux but cannot be read; treat it, and
+  // any file we may not read, as unreadable rather than as bad JSON.
+  std::error_code ec;
+  FILE* file = std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    ExitWithMessage("error: cannot read " + path + "\n");
+  }
+  static char buffer[kReadBufferSize];
+  rapidjson::FileReadStream stream(file, buffer, sizeof(buffer));
+  document.ParseStream(stream);
+  std::fclose(file);
+  if (document.HasParseError()) {
+    ExitWithMessage("error parsing json at [" + path + "]\n");
+  }
+}
+
+const char* JsonString(const rapidjson::Value& value, const char* what, const std::string& path) {
+  if (!value.IsString()) WrongType(what, path, "a string");
+  return value.GetString();
+}
+
+int JsonInt(const rapidjson::Value& value, const char* what, const std::string& path) {
+  if (!value.IsInt()) WrongType(what, path, "an integer");
+  return value.GetInt();
+}
+
+const rapidjson::Value& JsonObject(const rapidjson::Value& value, const char* what,
+                                   const std::string& path) {
+  if (!value.IsObject()) WrongType(what, path, "an object");
+  return value;
+}
+
+const rapidjson::Value& JsonArray(const rapidjson::Value& value, const char* what,
+                                  const std::string& path) {
+  if (!value.IsArray()) WrongType(what, path, "an array");
+  return value;
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include <rapidjson/document.h>
+
+// Parses a JSON resource file into `document` with strict default flags.
+// Returns only on success: a parse error prints "error parsing json at [path]"
+// and ends the process.
+void ReadJsonFile(const std::string& path, rapidjson::Document& document);
+
+// Typed reads for resource documents. A value of the wrong JSON type is a content
+// error: it prints "error: <what> in <path> must be <kind>" and ends the process.
+const char* JsonString(const rapidjson::Value& value, const char* what, const std::string& path);
+int JsonInt(const rapidjson::Value& value, const char* what, const std::string& path);
+const rapidjson::Value& JsonObject(const rapidjson::Value& value, const char* what, const std::string& path);
+const rapidjson::Value& JsonArray(const rapidjson::Value& value, const char* what, const std::string& path);

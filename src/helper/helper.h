@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <SDL2/SDL.h>
+
+// The frame I/O layer: the only code that calls SDL's event polling, present and
+// textured-copy functions. Process-wide state, no object.
+namespace Helper {
+
+enum class ReplayState { NotLoaded = 0, NoFile = 1, Loaded = 2 };
+
+// Frames presented so far: 0 throughout the first frame.
+extern int32_t frame_number;
+extern bool autograder_mode;
+extern ReplayState replay_state;
+
+// SDL_PollEvent, after injecting the current frame's recorded events once.
+int SDL_PollEvent(SDL_Event* event);
+
+// Presents (or, in harness mode, saves frames/frame_NNNNN.bmp), paces, and
+// advances frame_number.
+void SDL_RenderPresent(SDL_Renderer* renderer);
+
+// SDL_RenderCopyEx with float geometry (truncated for the copy) and, with
+// RENDERLOGGER set, one line per call in render_logger.txt.
+void SDL_RenderCopyEx(int actor_id, const std::string& actor_name, SDL_Renderer* renderer,
+                      SDL_Texture* texture, const SDL_FRect* destination, float angle,
+                      const SDL_FPoint* center, SDL_RendererFlip flip);
+
+}  // namespace Helper

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+struct ImageDrawRequest {
+  std::string image_name;
+  float x = 0, y = 0;  // world units, pivot point
+  int32_t rotation_degrees = 0;
+  float scale_x = 1, scale_y = 1;
+  float pivot_x = 0.5f, pivot_y = 0.5f;
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+  int32_t sorting_order = 0;
+};
+
+struct UIImageDrawRequest {
+  std::string image_name;
+  int32_t x = 0, y = 0;  // window pixels, top-left
+  int32_t r = 255, g = 255, b = 255, a = 255;
+  int32_t sorting_order = 0;
+};
+
+struct PixelDrawRequest {
+  int32_t x = 0, y = 0, r = 0, g = 0, b = 0, a = 0;
+};
+
+extern std::vector<ImageDrawRequest> image_draw_queue;
+extern std::vector<UIImageDrawRequest> ui_image_draw_queue;
+extern std::vector<PixelDrawRequest> pixel_draw_queue;
+extern std::unordered_map<std::string, SDL_Texture*> image_textures;
+
+// Cached texture of resources/images/<name>.png; a missing file is fatal.
+SDL_Texture* GetImage(const std::string& name);
+
+void DrawSceneImages();
+void DrawUIImages();
+void DrawPixels();
+
+// Empties the three image and pixel queues (a scene change does this).
+void ClearImageQueues();

@@ -1,0 +1,4 @@
+#include "render/text_draw.h"
+
+void DrawText() {}
+void ClearTextQueue() {}

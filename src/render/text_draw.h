@@ -1,0 +1,5 @@
+#pragma once
+
+void DrawText();
+// Empties the text queue (a scene change does this).
+void ClearTextQueue();

@@ -1,0 +1,90 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <rapidjson/document.h>
+
+namespace luab {
+class LuaRef;
+}
+struct CollisionInfo;
+
+// A component: a Lua table inheriting from its type, or a userdata pointing at a
+// native engine object. Copies share the one reference.
+using ComponentRef = std::shared_ptr<luab::LuaRef>;
+// Ordered by key as byte strings: "10" comes before "2".
+using ComponentMap = std::map<std::string, ComponentRef>;
+
+// The Lua userdata that stands for an actor, made on first use and shared by
+// every script that holds the actor. Copies of an actor (templates) get their own.
+struct ActorScriptHandle {
+  int ref = -2;  // registry reference; -2 means none yet
+  ActorScriptHandle() = default;
+  ActorScriptHandle(const ActorScriptHandle&) {}
+  ActorScriptHandle& operator=(const ActorScriptHandle&) { return *this; }
+};
+
+class Actor {
+ public:
+  Actor() = default;
+  Actor(const Actor&) = default;
+  ~Actor();
+
+  std::string name;
+  int id = -1;
+  bool alive = true;
+  bool dont_destroy = false;
+
+  ComponentMap components;
+  std::unordered_map<std::string, ComponentMap> components_by_type;
+  ComponentMap on_start;
+  ComponentMap on_update;
+  ComponentMap on_late_update;
+  ComponentMap on_destroy;
+  ComponentMap on_collision_enter;
+  ComponentMap on_collision_exit;
+  ComponentMap on_trigger_enter;
+  ComponentMap on_trigger_exit;
+  ComponentMap components_to_start;
+  ComponentMap components_to_remove;
+
+  ActorScriptHandle script_handle;
+
+  void StartPass();
+  void UpdatePass();
+  void LateUpdatePass();
+
+  // Called by the contact listener during the physics step.
+  void OnCollisionEnter(const CollisionInfo& collision);
+  void OnCollisionExit(const CollisionInfo& collision);
+  void OnTriggerEnter(const CollisionInfo& collision);
+  void OnTriggerExit(const CollisionInfo& collision);
+
+  // Calls OnDestroy on every started component that has one; runs as the actor goes away.
+  void DestroyComponents();
+
+  // Prints the error in red: "<name> : <text>".
+  void ReportError(const std::string& error_text) const;
+
+  // Script methods.
+  const std::string& GetName() const { return name; }
+  int GetID() const { return id; }
+  ComponentRef GetComponentByKey(const std::string& key) const;
+  ComponentRef GetComponent(const std::string& type_name) const;
+  ComponentRef AddComponent(const std::string& type_name);
+  void RemoveComponent(const ComponentRef& component);
+
+ private:
+  void DispatchCollision(const ComponentMap& list, const char* function_name,
+                         const CollisionInfo& collision);
+};
+
+// Process-wide counters, never reset.
+extern int next_actor_id;
+extern int next_runtime_component_id;
+
+// Builds an actor from a JSON actor record (not registered). `path` names the
+// file for error messages.
+std::shared_ptr<Actor> ActorFromJson(const rapidjson::Value& record, const std::string& path);

@@ -1,0 +1,4 @@
+#include "scripting/api.h"
+
+// Not bound yet.
+void RegisterAudioApi(lua_State* L) {}

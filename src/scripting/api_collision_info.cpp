@@ -1,0 +1,4 @@
+#include "scripting/api.h"
+
+// Not bound yet.
+void RegisterCollisionInfoClass(lua_State* L) {}

@@ -1,0 +1,3 @@
+#include "scripting/event_bus.h"
+
+void ApplyPendingSubscriptions() {}

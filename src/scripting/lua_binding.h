@@ -1,0 +1,589 @@
+#pragma once
+// Our small binding layer on the Lua C API: LuaRef, LuaException, conversions
+// between Lua values and C++ types, and registration of namespaces and classes.
+//
+// How a class is registered (see api_*.cpp for every real one):
+//
+//   // Engine-owned: pointer userdata that Lua never frees.
+//   luab::Class<Rigidbody>(L, "Rigidbody", luab::Ownership::EnginePointer)
+//       .Constructor()                                   // Rigidbody(): owned by Lua
+//       .Method<&Rigidbody::GetPosition>("GetPosition")  // rb:GetPosition()
+//       .Property<&Rigidbody::x>("x");                   // rb.x, rb.x = 3
+//
+//   // Small values: the userdata holds its own copy.
+//   luab::Class<b2Vec2>(L, "Vector2", luab::Ownership::Value)
+//       .Constructor<float, float>()
+//       .Metamethod<&Vector2_Add>("__add")
+//       .StaticFunction<&Vector2_Dot>("Dot");
+//
+//   luab::Namespace(L, "Debug").Function<&Debug_Log>("Log");
+//
+// Bound functions are plain C++ functions (or member functions); arguments and
+// results are converted by luab::Stack<T>. A C++ exception leaving a bound
+// function becomes a Lua error carrying its message; an argument that does not
+// convert becomes Lua's own "bad argument" error. Both are raised only after
+// every C++ object of the call has been destroyed.
+//
+// Lua is linked as its C++ build, so a Lua error unwinds C++ frames as an
+// exception; never write catch (...) in bound code, it would swallow Lua errors.
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include <lua.hpp>
+
+namespace luab {
+
+// ---------------------------------------------------------------------------
+// Errors
+
+// A failed Lua call made by the engine, carrying the Lua error text.
+class LuaException : public std::exception {
+ public:
+  explicit LuaException(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
+};
+
+// An argument that does not convert; becomes "bad argument #<index> to '<f>' (<message>)".
+class ArgumentError : public std::exception {
+ public:
+  ArgumentError(int index, std::string message) : index_(index), message_(std::move(message)) {}
+  int index() const { return index_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  int index_;
+  std::string message_;
+};
+
+// The text of an error value: a string or number as is, another value as "",
+// no value at all as "missing error".
+std::string ErrorText(lua_State* L, int index);
+
+// Type name used in "X expected, got Y" messages (a class's own name for its instances).
+const char* TypeNameAt(lua_State* L, int index);
+
+// Puts the state into exception mode: an error outside any protected call throws
+// LuaException instead of aborting through Lua's panic path.
+void EnableExceptions(lua_State* L);
+
+// Calls the function at stack index -(nargs + 1) with nargs arguments below the
+// top, in protected mode. On failure pops the error and throws LuaException.
+void ProtectedCall(lua_State* L, int nargs, int nresults);
+
+// ---------------------------------------------------------------------------
+// LuaRef: one Lua value held in the registry. Copies take a registry reference
+// of their own to the same value.
+
+class LuaRef {
+ public:
+  LuaRef() = default;
+  explicit LuaRef(lua_State* L) : L_(L) {}  // nil
+  LuaRef(const LuaRef& other);
+  LuaRef(LuaRef&& other) noexcept;
+  LuaRef& operator=(const LuaRef& other);
+  LuaRef& operator=(LuaRef&& other) noexcept;
+  ~LuaRef();
+
+  // Takes a reference to the value at `index`; the stack is unchanged.
+  static LuaRef FromStack(lua_State* L, int index);
+  // Takes a reference to the value at the top and pops it.
+  static LuaRef PopFromStack(lua_State* L);
+  static LuaRef NewTable(lua_State* L);
+  static LuaRef Global(lua_State* L, const char* name);
+
+  lua_State* state() const { return L_; }
+  void Push() const;  // stack: +1
+  int Type() const;
+  bool IsNil() const { return Type() == LUA_TNIL; }
+  bool IsFunction() const { return Type() == LUA_TFUNCTION; }
+  bool IsTable() const { return Type() == LUA_TTABLE; }
+  bool IsUserdata() const { return Type() == LUA_TUSERDATA; }
+
+  // Field access runs metamethods, so it is made in protected mode; a failure
+  // throws LuaException.
+  LuaRef Get(const char* key) const;
+  template <class T>
+  void Set(const char* key, const T& value) const;
+  void SetRef(const char* key, const LuaRef& value) const;
+
+  // The value as a string, the way arguments convert: a string as is, a number
+  // as Lua's text for it, anything else as "".
+  std::string ToString() const;
+
+  // Lua's == (runs __eq) in protected mode.
+  bool Equals(const LuaRef& other) const;
+  // Same value without metamethods.
+  bool RawEquals(const LuaRef& other) const;
+
+  // Protected call with the given arguments; results are discarded.
+  template <class... Args>
+  void Call(const Args&... args) const;
+
+ private:
+  lua_State* L_ = nullptr;
+  int ref_ = LUA_REFNIL;
+};
+
+// ---------------------------------------------------------------------------
+// Conversions
+
+template <class T, class Enable = void>
+struct Stack;
+
+template <>
+struct Stack<std::string> {
+  static void Push(lua_State* L, const std::string& value) {
+    lua_pushlstring(L, value.data(), value.size());
+  }
+  static std::string Get(lua_State* L, int index) {
+    int type = lua_type(L, index);
+    if (type == LUA_TSTRING) {
+      size_t length = 0;
+      const char* text = lua_tolstring(L, index, &length);
+      return std::string(text, length);
+    }
+    if (type == LUA_TNUMBER) {
+      lua_pushvalue(L, index);  // converts a copy, not the caller's argument
+      size_t length = 0;
+      const char* text = lua_tolstring(L, -1, &length);
+      std::string result(text, length);
+      lua_pop(L, 1);
+      return result;
+    }
+    return std::string();
+  }
+};
+
+template <>
+struct Stack<bool> {
+  static void Push(lua_State* L, bool value) { lua_pushboolean(L, value ? 1 : 0); }
+  static bool Get(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
+};
+
+template <>
+struct Stack<int> {
+  static void Push(lua_State* L, int value) { lua_pushinteger(L, value); }
+  static int Get(lua_State* L, int index) {
+    int is_integer = 0;
+    lua_Integer value = lua_tointegerx(L, index, &is_integer);
+    if (!is_integer) {
+      if (lua_isnumber(L, index)) throw ArgumentError(index, "number has no integer representation");
+      throw ArgumentError(index, std::string("number expected, got ") + TypeNameAt(L, index));
+    }
+    return static_cast<int>(static_cast<uint32_t>(value));
+  }
+};
+
+template <>
+struct Stack<uint8_t> {
+  static void Push(lua_State* L, uint8_t value) { lua_pushinteger(L, value); }
+  static uint8_t Get(lua_State* L, int index) {
+    return static_cast<uint8_t>(Stack<int>::Get(L, index) & 0xFF);
+  }
+};
+
+template <>
+struct Stack<float> {
+  static void Push(lua_State* L, float value) { lua_pushnumber(L, value); }
+  static float Get(lua_State* L, int index) {
+    int is_number = 0;
+    lua_Number value = lua_tonumberx(L, index, &is_number);
+    if (!is_number) {
+      throw ArgumentError(index, std::string("number expected, got ") + TypeNameAt(L, index));
+    }
+    return static_cast<float>(value);
+  }
+};
+
+template <>
+struct Stack<LuaRef> {
+  static void Push(lua_State* L, const LuaRef& value) {
+    if (value.state() == nullptr) {
+      lua_pushnil(L);
+    } else {
+      value.Push();
+    }
+  }
+  static LuaRef Get(lua_State* L, int index) { return LuaRef::FromStack(L, index); }
+};
+
+// Raw C functions, for the few bound functions that build tables themselves.
+using RawFunction = int (*)(lua_State*);
+
+// ---------------------------------------------------------------------------
+// Classes
+
+enum class Ownership {
+  EnginePointer,  // userdata holds a pointer; Lua frees only what its constructor made
+  Value,          // userdata holds its own copy of the value
+};
+
+template <class T>
+struct ClassInfo {
+  static inline const char* name = nullptr;  // set by Class<T>; also the metatable's registry key
+  static inline Ownership ownership = Ownership::Value;
+};
+
+// Block of a pointer userdata. `object` becomes null when the engine lets go of
+// an object that scripts may still hold (see SetPointerUserdataTarget).
+struct PointerBox {
+  void* object;
+  bool owned_by_lua;
+};
+
+// Instance of class T at `index`, or null when the value is not one.
+template <class T>
+void* TestInstance(lua_State* L, int index) {
+  if (ClassInfo<T>::name == nullptr) return nullptr;
+  return luaL_testudata(L, index, ClassInfo<T>::name);
+}
+
+// Pushes a new pointer userdata of class T (not owned by Lua).
+template <class T>
+void PushPointer(lua_State* L, T* object, bool owned_by_lua = false) {
+  auto* box = static_cast<PointerBox*>(lua_newuserdatauv(L, sizeof(PointerBox), 0));
+  box->object = object;
+  box->owned_by_lua = owned_by_lua;
+  luaL_setmetatable(L, ClassInfo<T>::name);  // stack: userdata
+}
+
+// Engine-owned classes: T* converts to and from a pointer userdata; nil is null.
+template <class T>
+struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
+  static void Push(lua_State* L, T* value) {
+    if (value == nullptr) {
+      lua_pushnil(L);
+    } else {
+      PushPointer<T>(L, value);
+    }
+  }
+  static T* Get(lua_State* L, int index) {
+    if (lua_isnil(L, index)) return nullptr;
+    auto* box = static_cast<PointerBox*>(TestInstance<T>(L, index));
+    if (box == nullptr) {
+      throw ArgumentError(index, std::string(ClassInfo<T>::name) + " expected, got " +
+                                     TypeNameAt(L, index));
+    }
+    if (box->object == nullptr) {
+      throw std::runtime_error(std::string("attempt to use a ") + ClassInfo<T>::name +
+                               " that no longer exists");
+    }
+    return static_cast<T*>(box->object);
+  }
+};
+
+// Value classes: a copy crosses in each direction; nil is an error.
+template <class T>
+struct Stack<T, std::enable_if_t<std::is_class_v<T> && !std::is_same_v<T, std::string> &&
+                                 !std::is_same_v<T, LuaRef>>> {
+  static void Push(lua_State* L, const T& value) {
+    void* block = lua_newuserdatauv(L, sizeof(T), 0);
+    new (block) T(value);
+    luaL_setmetatable(L, ClassInfo<T>::name);  // stack: userdata
+  }
+  static T Get(lua_State* L, int index) {
+    if (lua_isnil(L, index)) throw ArgumentError(index, "nil passed to reference");
+    void* block = TestInstance<T>(L, index);
+    if (block == nullptr) {
+      throw ArgumentError(index, std::string(ClassInfo<T>::name) + " expected, got " +
+                                     TypeNameAt(L, index));
+    }
+    return *static_cast<T*>(block);
+  }
+};
+
+// `self` of a method call: index 1, an instance of T (pointer or value class).
+template <class T>
+T* GetSelf(lua_State* L) {
+  void* block = TestInstance<T>(L, 1);
+  if (block == nullptr) {
+    throw ArgumentError(1, std::string(ClassInfo<T>::name) + " expected, got " +
+                               TypeNameAt(L, 1));
+  }
+  if (ClassInfo<T>::ownership == Ownership::Value) return static_cast<T*>(block);
+  auto* box = static_cast<PointerBox*>(block);
+  if (box->object == nullptr) {
+    throw std::runtime_error(std::string("attempt to use a ") + ClassInfo<T>::name +
+                             " that no longer exists");
+  }
+  return static_cast<T*>(box->object);
+}
+
+// ---------------------------------------------------------------------------
+// Calling C++ from Lua
+
+namespace detail {
+
+template <class T>
+using Bare = std::remove_cv_t<std::remove_reference_t<T>>;
+
+// Raises the error recorded by Guard. Only called once no C++ object of the
+// bound call is alive.
+[[noreturn]] int RaiseRecordedError(lua_State* L);
+void RecordArgumentError(const ArgumentError& error);
+void RecordError(const char* message);
+
+// Runs `body` (which returns the result count); turns exceptions into Lua errors.
+template <class Body>
+int Guard(lua_State* L, Body&& body) {
+  {
+    try {
+      return body();
+    } catch (const ArgumentError& error) {
+      RecordArgumentError(error);
+    } catch (const std::exception& error) {
+      RecordError(error.what());
+    }
+  }
+  return RaiseRecordedError(L);
+}
+
+template <class R>
+int PushResult(lua_State* L, R&& value) {
+  Stack<Bare<R>>::Push(L, std::forward<R>(value));
+  return 1;
+}
+
+template <class... Args, size_t... I>
+std::tuple<Bare<Args>...> ReadArguments(lua_State* L, int first, std::index_sequence<I...>) {
+  return std::tuple<Bare<Args>...>{Stack<Bare<Args>>::Get(L, first + static_cast<int>(I))...};
+}
+
+template <class F>
+struct FunctionTraits;
+
+template <class R, class... Args>
+struct FunctionTraits<R (*)(Args...)> {
+  template <auto F>
+  static int Call(lua_State* L, int first) {
+    if constexpr (sizeof...(Args) == 1 && std::is_same_v<std::tuple<Bare<Args>...>, std::tuple<lua_State*>>) {
+      return F(L);  // a raw function reads the stack itself
+    } else {
+      auto arguments = ReadArguments<Args...>(L, first, std::index_sequence_for<Args...>{});
+      if constexpr (std::is_void_v<R>) {
+        std::apply(F, std::move(arguments));
+        return 0;
+      } else {
+        return PushResult(L, std::apply(F, std::move(arguments)));
+      }
+    }
+  }
+};
+
+template <class C, class R, class... Args>
+struct MemberCall {
+  template <auto F>
+  static int Call(lua_State* L) {
+    C* self = GetSelf<C>(L);
+    auto arguments = ReadArguments<Args...>(L, 2, std::index_sequence_for<Args...>{});
+    if constexpr (std::is_void_v<R>) {
+      std::apply([self](auto&&... a) { (self->*F)(std::forward<decltype(a)>(a)...); },
+                 std::move(arguments));
+      return 0;
+    } else {
+      return PushResult(L, std::apply([self](auto&&... a) { return (self->*F)(std::forward<decltype(a)>(a)...); },
+                                      std::move(arguments)));
+    }
+  }
+};
+
+template <class C, class R, class... Args>
+struct FunctionTraits<R (C::*)(Args...)> : MemberCall<C, R, Args...> {};
+template <class C, class R, class... Args>
+struct FunctionTraits<R (C::*)(Args...) const> : MemberCall<C, R, Args...> {};
+
+template <auto F>
+int FreeFunction(lua_State* L) {
+  return Guard(L, [L] { return FunctionTraits<decltype(F)>::template Call<F>(L, 1); });
+}
+
+template <auto F>
+int MemberFunction(lua_State* L) {
+  return Guard(L, [L] { return FunctionTraits<decltype(F)>::template Call<F>(L); });
+}
+
+template <class T>
+struct MemberPointerTraits;
+template <class C, class V>
+struct MemberPointerTraits<V C::*> {
+  using Class = C;
+  using Value = V;
+};
+
+// Property accessors: self at index 1; a setter's value at index 3 (as __newindex passes it).
+template <auto Member>
+int PropertyGetter(lua_State* L) {
+  using Traits = MemberPointerTraits<decltype(Member)>;
+  return Guard(L, [L] {
+    auto* self = GetSelf<typename Traits::Class>(L);
+    Stack<typename Traits::Value>::Push(L, self->*Member);
+    return 1;
+  });
+}
+
+template <auto Member>
+int PropertySetter(lua_State* L) {
+  using Traits = MemberPointerTraits<decltype(Member)>;
+  return Guard(L, [L] {
+    auto* self = GetSelf<typename Traits::Class>(L);
+    self->*Member = Stack<typename Traits::Value>::Get(L, 3);
+    return 0;
+  });
+}
+
+template <class T>
+int CollectOwned(lua_State* L) {
+  if (ClassInfo<T>::ownership == Ownership::Value) {
+    static_cast<T*>(lua_touserdata(L, 1))->~T();
+  } else {
+    auto* box = static_cast<PointerBox*>(lua_touserdata(L, 1));
+    if (box->owned_by_lua) delete static_cast<T*>(box->object);
+    box->object = nullptr;
+  }
+  return 0;
+}
+
+template <class T, class... Args>
+int Construct(lua_State* L) {
+  // stack: class table, arguments...
+  return Guard(L, [L] {
+    if constexpr (sizeof...(Args) == 0) {
+      if (ClassInfo<T>::ownership == Ownership::Value) {
+        Stack<T>::Push(L, T{});
+      } else {
+        auto object = std::make_unique<T>();
+        PushPointer<T>(L, object.release(), true);
+      }
+    } else {
+      auto arguments = ReadArguments<Args...>(L, 2, std::index_sequence_for<Args...>{});
+      Stack<T>::Push(L, std::make_from_tuple<T>(std::move(arguments)));
+    }
+    return 1;
+  });
+}
+
+// Registry-side helpers shared by every class and namespace (lua_binding.cpp).
+void CreateClassMetatable(lua_State* L, const char* name, lua_CFunction collect);
+void AddToClassTable(lua_State* L, const char* name, const char* table, const char* key,
+                     lua_CFunction function);
+void SetClassMetamethod(lua_State* L, const char* name, const char* key, lua_CFunction function);
+void SetClassConstructor(lua_State* L, const char* name, lua_CFunction function);
+void AddNamespaceFunction(lua_State* L, const char* space, const char* key,
+                          lua_CFunction function);
+
+}  // namespace detail
+
+// Creates (or reuses) the global table `name` and adds functions to it.
+class Namespace {
+ public:
+  Namespace(lua_State* L, const char* name) : L_(L), name_(name) {}
+
+  template <auto F>
+  Namespace& Function(const char* key) {
+    detail::AddNamespaceFunction(L_, name_, key, &detail::FreeFunction<F>);
+    return *this;
+  }
+
+ private:
+  lua_State* L_;
+  const char* name_;
+};
+
+template <class T>
+class Class {
+ public:
+  Class(lua_State* L, const char* name, Ownership ownership) : L_(L), name_(name) {
+    ClassInfo<T>::name = name;
+    ClassInfo<T>::ownership = ownership;
+    detail::CreateClassMetatable(L, name, &detail::CollectOwned<T>);
+  }
+
+  template <class... Args>
+  Class& Constructor() {
+    detail::SetClassConstructor(L_, name_, &detail::Construct<T, Args...>);
+    return *this;
+  }
+
+  // A member function of T, or a free function whose first parameter is T*.
+  template <auto F>
+  Class& Method(const char* key) {
+    if constexpr (std::is_member_function_pointer_v<decltype(F)>) {
+      detail::AddToClassTable(L_, name_, "methods", key, &detail::MemberFunction<F>);
+    } else {
+      detail::AddToClassTable(L_, name_, "methods", key, &detail::FreeFunction<F>);
+    }
+    return *this;
+  }
+
+  template <auto Member>
+  Class& Property(const char* key) {
+    detail::AddToClassTable(L_, name_, "getters", key, &detail::PropertyGetter<Member>);
+    detail::AddToClassTable(L_, name_, "setters", key, &detail::PropertySetter<Member>);
+    return *this;
+  }
+
+  // Accessors written by hand: Get pushes the value of self (index 1); Set reads
+  // the new value at index 3.
+  Class& Property(const char* key, lua_CFunction get, lua_CFunction set) {
+    detail::AddToClassTable(L_, name_, "getters", key, get);
+    if (set != nullptr) detail::AddToClassTable(L_, name_, "setters", key, set);
+    return *this;
+  }
+
+  // Metamethods receive their operands as plain arguments (index 1, 2).
+  template <auto F>
+  Class& Metamethod(const char* key) {
+    detail::SetClassMetamethod(L_, name_, key, &detail::FreeFunction<F>);
+    return *this;
+  }
+
+  template <auto F>
+  Class& StaticFunction(const char* key) {
+    detail::AddNamespaceFunction(L_, name_, key, &detail::FreeFunction<F>);
+    return *this;
+  }
+
+ private:
+  lua_State* L_;
+  const char* name_;
+};
+
+// Wraps any bound function shape (free, member, raw) as a lua_CFunction with
+// the same error handling as registered ones.
+template <auto F>
+int Bind(lua_State* L) {
+  if constexpr (std::is_member_function_pointer_v<decltype(F)>) {
+    return detail::MemberFunction<F>(L);
+  } else {
+    return detail::FreeFunction<F>(L);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// LuaRef templates
+
+template <class T>
+void LuaRef::Set(const char* key, const T& value) const {
+  Stack<T>::Push(L_, value);  // stack: value
+  SetRef(key, LuaRef::PopFromStack(L_));
+}
+
+template <class... Args>
+void LuaRef::Call(const Args&... args) const {
+  Push();                                          // stack: function
+  (Stack<detail::Bare<Args>>::Push(L_, args), ...);  // stack: function, args...
+  ProtectedCall(L_, static_cast<int>(sizeof...(Args)), 0);
+}
+
+}  // namespace luab

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "scene/actor.h"
+
+struct lua_State;
+
+extern lua_State* lua_state;
+extern std::unordered_map<std::string, ComponentRef> component_types;
+extern const std::unordered_set<std::string> native_component_types;
+
+// Creates the Lua state, registers the API and loads every component type.
+void InitializeScripting();
+// The type table of a loaded component type; an unknown name is fatal.
+ComponentRef FindComponentType(const std::string& name);
+// Makes `instance` read every field it lacks from `parent`.
+void EstablishInheritance(const ComponentRef& instance, const ComponentRef& parent);

@@ -1,0 +1,154 @@
+#include "game_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+fs::path MakeTempDir(const std::string& game) {
+  std::string name = game;
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  std::string pattern = (fs::temp_directory_path() / ("troupe_" + name + "_XXXXXX")).string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return fs::path(buffer.data());
+}
+}  // namespace
+
+bool GameRun::HasFile(const std::string& relative) const { return fs::exists(dir / relative); }
+
+std::string GameRun::ReadFile(const std::string& relative) const { return Slurp(dir / relative); }
+
+int GameRun::FrameCount() const {
+  if (!fs::is_directory(dir / "frames")) return 0;
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(dir / "frames")) {
+    if (entry.path().extension() == ".bmp") ++count;
+  }
+  return count;
+}
+
+GameRun RunGame(const std::string& game, const GameRunOptions& options) {
+  GameRun run;
+  run.dir = MakeTempDir(game);
+  fs::path source = fs::path(TROUPE_GAMES_DIR) / game;
+  if (fs::exists(source)) fs::copy(source, run.dir, fs::copy_options::recursive);
+  if (!options.replay.empty()) WriteText(run.dir / "sdl_user_input.txt", options.replay);
+  for (const auto& [relative, text] : options.files) WriteText(run.dir / relative, text);
+
+  fs::path out_path = run.dir / ".stdout";
+  fs::path err_path = run.dir / ".stderr";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(run.dir.c_str()) != 0) _exit(127);
+    int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    unsetenv("AUTOGRADER");
+    unsetenv("RENDERLOGGER");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (options.autograder) setenv("AUTOGRADER", "1", 1);
+    for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
+    execl(TROUPE_BINARY, "troupe", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+  int status = 0;
+  while (true) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      run.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!run.timed_out && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  run.out = Slurp(out_path);
+  run.err = Slurp(err_path);
+  fs::remove(out_path);
+  fs::remove(err_path);
+  return run;
+}
+
+Bitmap LoadBmp(const fs::path& path) {
+  std::string data = Slurp(path);
+  auto u32 = [&](size_t at) {
+    uint32_t v;
+    std::memcpy(&v, data.data() + at, 4);
+    return v;
+  };
+  auto u16 = [&](size_t at) {
+    uint16_t v;
+    std::memcpy(&v, data.data() + at, 2);
+    return v;
+  };
+  if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') {
+    throw std::runtime_error("not a BMP: " + path.string());
+  }
+  uint32_t offset = u32(10);
+  int32_t width = static_cast<int32_t>(u32(18));
+  int32_t height = static_cast<int32_t>(u32(22));
+  if (u16(28) != 24) throw std::runtime_error("not 24-bit: " + path.string());
+  bool bottom_up = height > 0;
+  if (!bottom_up) height = -height;
+  size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+  if (data.size() < offset + stride * height) throw std::runtime_error("short BMP");
+  Bitmap bitmap;
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.pixels.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    int row = bottom_up ? height - 1 - y : y;
+    const auto* p = reinterpret_cast<const uint8_t*>(data.data() + offset + stride * row);
+    for (int x = 0; x < width; ++x) {
+      bitmap.pixels[static_cast<size_t>(y) * width + x] = Rgb{p[x * 3 + 2], p[x * 3 + 1], p[x * 3]};
+    }
+  }
+  return bitmap;
+}
+
+Bitmap LoadFrame(const GameRun& run, int frame) {
+  std::ostringstream name;
+  name << "frames/frame_" << std::setw(5) << std::setfill('0') << frame << ".bmp";
+  return LoadBmp(run.dir / name.str());
+}
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+  return os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
+}

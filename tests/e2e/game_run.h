@@ -1,0 +1,49 @@
+#pragma once
+// Runs the real troupe binary on a game folder from tests/games, headless, and
+// reads what it left behind.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+struct GameRunOptions {
+  bool autograder = true;                   // AUTOGRADER=1: frames saved, audio only logged
+  std::map<std::string, std::string> env;   // further variables (RENDERLOGGER, ...)
+  std::string replay;                       // written to sdl_user_input.txt when not empty
+  std::map<std::string, std::string> files; // extra files written relative to the game folder
+  int timeout_seconds = 60;
+};
+
+struct GameRun {
+  std::filesystem::path dir;  // the temporary copy the game ran in
+  std::string out;            // standard output, exact bytes
+  std::string err;            // standard error
+  int exit_code = -1;         // -1 when killed by a signal or the timeout
+  bool timed_out = false;
+
+  bool HasFile(const std::string& relative) const;
+  std::string ReadFile(const std::string& relative) const;
+  int FrameCount() const;  // number of frames/frame_NNNNN.bmp files
+};
+
+// Copies tests/games/<game> to a fresh temporary folder and runs troupe there.
+GameRun RunGame(const std::string& game, const GameRunOptions& options = {});
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+struct Bitmap {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> pixels;  // row 0 is the top row
+  Rgb At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// Reads a 24-bit BMP as SDL_SaveBMP writes it; throws on anything else.
+Bitmap LoadBmp(const std::filesystem::path& path);
+Bitmap LoadFrame(const GameRun& run, int frame);
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c);
