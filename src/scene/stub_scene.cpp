@@ -35,3 +35,5 @@ void RegisterApplicationApi(lua_State* L) {}
 void RegisterActorClass(lua_State* L) {}
 void RegisterActorNamespace(lua_State* L) {}
 void RegisterSceneApi(lua_State* L) {}
+void luab::Stack<Actor*>::Push(lua_State* L, Actor* value) { lua_pushnil(L); }
+Actor* luab::Stack<Actor*>::Get(lua_State* L, int index) { return nullptr; }

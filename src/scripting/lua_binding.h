@@ -303,6 +303,18 @@ struct Stack<T, std::enable_if_t<std::is_class_v<T> && !std::is_same_v<T, std::s
   }
 };
 
+// Actors cross as one shared userdata per actor (api_actor.cpp), so that scripts
+// can compare them and so that a script keeping an actor after the engine let go
+// of it gets an error instead of freed memory.
+}  // namespace luab
+class Actor;
+namespace luab {
+template <>
+struct Stack<Actor*> {
+  static void Push(lua_State* L, Actor* value);
+  static Actor* Get(lua_State* L, int index);  // nil gives null; a stale actor is an error
+};
+
 // `self` of a method call: index 1, an instance of T (pointer or value class).
 template <class T>
 T* GetSelf(lua_State* L) {

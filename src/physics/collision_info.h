@@ -1,0 +1,21 @@
+#pragma once
+#include <box2d/b2_math.h>
+
+class Actor;
+
+// Handed to the contact callbacks, always as a copy. Points and normals hold the
+// no-value sentinel when the contact has no geometry.
+struct CollisionInfo {
+  Actor* other = nullptr;  // not owned
+  b2Vec2 point{0.0f, 0.0f};
+  b2Vec2 relative_velocity{0.0f, 0.0f};
+  b2Vec2 normal{0.0f, 0.0f};
+};
+
+// One raycast hit, handed to scripts as a copy.
+struct HitResult {
+  Actor* actor = nullptr;  // not owned
+  b2Vec2 point{0.0f, 0.0f};
+  b2Vec2 normal{0.0f, 0.0f};
+  bool is_trigger = false;
+};
