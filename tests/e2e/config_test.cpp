@@ -42,6 +42,7 @@ TEST(Config, FatalMessages) {
       {"rendering comment", kGame, {{kRenderingConfig, "{} /* wide */"}}, bad_rendering},
       {"rendering two roots", kGame, {{kRenderingConfig, "{}\n{}"}}, bad_rendering},
       {"rendering empty", kGame, {{kRenderingConfig, ""}}, bad_rendering},
+      {"deep nesting left open", kGame, {{kRenderingConfig, std::string(500000, '[')}}, bad_rendering},
       {"rendering bad, no scene named", kGame, {{kGameConfig, "{}"}, {kRenderingConfig, "["}}, bad_rendering},
       // Files that exist but cannot be read, and values of the wrong type.
       {"game.config is a folder", "core_absent", {{"resources/game.config/x", ""}},
@@ -80,8 +81,10 @@ struct WindowCase {
 };
 
 TEST(Config, WindowSizeAndClearColour) {
+  const std::string deep = std::string(500000, '[') + std::string(500000, ']');
   const std::vector<WindowCase> cases = {
       {"", 640, 360, {255, 255, 255}},
+      {"{\"deep\": " + deep + ", \"y_resolution\": 20}", 640, 20, {255, 255, 255}},
       {"{}", 640, 360, {255, 255, 255}},
       {R"({"x_resolution": 800})", 800, 360, {255, 255, 255}},
       {R"({"y_resolution": 100, "clear_color_r": 0})", 640, 100, {0, 255, 255}},
@@ -96,14 +99,15 @@ TEST(Config, WindowSizeAndClearColour) {
     GameRunOptions options{.replay = "0;256\n"};
     if (!c.rendering_config.empty()) options.files[kRenderingConfig] = c.rendering_config;
     GameRun run = RunGame(kGame, options);
-    ASSERT_EQ(run.exit_code, 0) << c.rendering_config << run.err;
-    EXPECT_EQ(run.out, "") << c.rendering_config;
-    ASSERT_EQ(run.FrameCount(), 1) << c.rendering_config;
+    const std::string what = c.rendering_config.substr(0, 80);
+    ASSERT_EQ(run.exit_code, 0) << what << run.err;
+    EXPECT_EQ(run.out, "") << what;
+    ASSERT_EQ(run.FrameCount(), 1) << what;
     Bitmap frame = LoadFrame(run, 0);
-    EXPECT_EQ(frame.width, c.width) << c.rendering_config;
-    EXPECT_EQ(frame.height, c.height) << c.rendering_config;
-    EXPECT_EQ(frame.At(0, 0), c.clear) << c.rendering_config;
-    EXPECT_EQ(frame.At(frame.width - 1, frame.height - 1), c.clear) << c.rendering_config;
+    EXPECT_EQ(frame.width, c.width) << what;
+    EXPECT_EQ(frame.height, c.height) << what;
+    EXPECT_EQ(frame.At(0, 0), c.clear) << what;
+    EXPECT_EQ(frame.At(frame.width - 1, frame.height - 1), c.clear) << what;
   }
 }
 
