@@ -42,6 +42,8 @@ TEST(Config, FatalMessages) {
       {"rendering comment", kGame, {{kRenderingConfig, "{} /* wide */"}}, bad_rendering},
       {"rendering two roots", kGame, {{kRenderingConfig, "{}\n{}"}}, bad_rendering},
       {"rendering empty", kGame, {{kRenderingConfig, ""}}, bad_rendering},
+      {"scene with a comment", kGame, {{"resources/scenes/main.scene", "// empty\n{\"actors\": []}"}},
+       "error parsing json at [resources/scenes/main.scene]\n"},
       {"deep nesting left open", kGame, {{kRenderingConfig, std::string(500000, '[')}}, bad_rendering},
       {"rendering bad, no scene named", kGame, {{kGameConfig, "{}"}, {kRenderingConfig, "["}}, bad_rendering},
       // Files that exist but cannot be read, and values of the wrong type.

@@ -51,3 +51,15 @@ TEST(Present, NormalModeWritesNoFrames) {
   EXPECT_FALSE(run.HasFile("frames"));
 }
 }  // namespace
+
+namespace {
+// The frame number scripts see during frame N is N, in either mode, and a quit
+// recorded for frame N still lets that frame's actors run.
+TEST(Present, FrameNumberAdvancesOncePerPresentedFrame) {
+  for (bool autograder : {true, false}) {
+    GameRun run = RunGame("core_frame_log", {.autograder = autograder, .replay = "2;256\n"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "update 0\nupdate 1\nupdate 2\n") << "autograder " << autograder;
+  }
+}
+}  // namespace
