@@ -80,6 +80,7 @@ void BuildTextKey(std::string& key, const std::string& content, const std::strin
   }
 }
 
+size_t FontCount() { return fonts.size(); }
 size_t TextTextureCount() { return text_textures.size(); }
 
 void DrawText() {

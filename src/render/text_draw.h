@@ -17,7 +17,9 @@ TTF_Font* GetFont(const std::string& font_name, int size);
 void BuildTextKey(std::string& key, const std::string& content, const std::string& font_key,
                   SDL_Color color);
 
-// Number of text textures rendered so far (one per distinct key).
+// Cache sizes: fonts opened (one per name and size) and text textures
+// rendered (one per distinct text key) so far.
+size_t FontCount();
 size_t TextTextureCount();
 
 namespace Text {
