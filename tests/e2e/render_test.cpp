@@ -156,3 +156,22 @@ TEST(RenderImages, MissingImageEndsTheRunWhileDrawing) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.FrameCount(), 0);
 }
+
+TEST(RenderImages, ExtremeNumbersNeitherCrashNorDrawGarbage) {
+  GameRunOptions options;
+  options.replay = "4;256\n";
+  options.env["RENDERLOGGER"] = "1";
+  GameRun run = RunGame("render_bad_numbers", options);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  ASSERT_EQ(run.FrameCount(), 5);
+  // Zoom infinity (frame 1) draws no scene image; zoom 1e-30 (frame 2) shrinks
+  // the image to nothing.
+  for (int frame : {1, 2}) {
+    Bitmap bitmap = LoadFrame(run, frame);
+    EXPECT_EQ(bitmap.At(320, 180), kWhite) << "frame " << frame;
+  }
+  // Back at zoom 1 everything is as usual.
+  EXPECT_EQ(LoadFrame(run, 4).At(304, 164), kRed);
+  EXPECT_EQ(LoadFrame(run, 4).At(303, 164), kWhite);
+}

@@ -24,9 +24,11 @@ TextLayers = {
       Text.Draw("", 10, 10, "DejaVuSans", 16, 0, 0, 0, 255)
       Text.Draw("Hello", 10, -3, "DejaVuSans", 16, 256, 512, -256, 255)
     elseif frame == 6 then
-      -- Sizes below one point show nothing.
+      -- Sizes below one point show nothing; no number may crash.
       Text.Draw("Hello", 10, 10, "DejaVuSans", 0, 0, 0, 0, 255)
       Text.Draw("Hello", 10, 10, "DejaVuSans", -5, 0, 0, 0, 255)
+      Text.Draw("Hello", 0 / 0, math.huge, "DejaVuSans", 0 / 0, 0 / 0, math.huge, -math.huge, 255)
+      Text.Draw("Hello", 1e20, -1e20, "DejaVuSans", -math.huge, 0, 0, 0, 255)
     end
   end
 }
