@@ -97,6 +97,7 @@ TEST(RenderScene, PlacementSortingMirroringAndModulation) {
       {8, 31, 31, kBlue, "zoom 0: UI images keep scale 1"},
       {9, 320, 180, kWhite, "zoom -1: the scene pass draws nothing"},
       {9, 5, 5, kBlack, "zoom -1: pixels still draw"},
+      {9, 60, 60, Rgb{44, 255, 0}, "UI order 1 over order 0, colour (300, -1, 256)"},
   });
 }
 

@@ -43,6 +43,9 @@ SceneDraws = {
       Camera.SetZoom(-1)
       Image.Draw("red32", 0, 0)
       Image.DrawPixel(5, 5, 0, 0, 0, 255)
+      -- UI order 1 is drawn over order 0 though called first; colours keep their low 8 bits.
+      Image.DrawUIEx("white32", 50, 50, 300, -1, 256, 255, 1)
+      Image.DrawUIEx("blue32", 50, 50, 255, 255, 255, 255, 0)
     end
   end
 }
