@@ -9,7 +9,7 @@
 namespace {
 
 TEST(AudioLog, HarnessModeLogsAndReturnsWithoutTheMixer) {
-  GameRun run = RunGame("audio_calls", {.replay = "3;256\n"});
+  GameRun run = RunGame("audio_calls");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out,
             "(Mix_PlayChannel(1,?,0) called on frame 1)\n"
@@ -38,8 +38,7 @@ TEST(AudioLog, HarnessModeLogsAndReturnsWithoutTheMixer) {
 TEST(AudioLog, NormalModePlaysThroughTheDevice) {
   GameRun run = RunGame("audio_calls", {.autograder = false,
                                         .env = {{"SDL_AUDIODRIVER", "disk"},
-                                                {"SDL_DISKAUDIOFILE", "audio_out.raw"}},
-                                        .replay = "40;256\n"});
+                                                {"SDL_DISKAUDIOFILE", "audio_out.raw"}}});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out,
             "(Mix_PlayChannel(1,?,0) called on frame 1)\n"
@@ -80,8 +79,7 @@ TEST(AudioLog, UnknownClipEndsTheRun) {
                          "  Audio.Play(0, '" + clip + "', false)\n" +
                          "  Debug.Log('not reached')\n" + "end }\n";
     GameRun run = RunGame("audio_calls",
-                          {.replay = "3;256\n",
-                           .files = {{"resources/component_types/AudioCalls.lua", script}}});
+                          {.files = {{"resources/component_types/AudioCalls.lua", script}}});
     EXPECT_EQ(run.exit_code, 0) << clip << run.err;
     EXPECT_EQ(run.out, std::string("before\nerror: failed to play audio clip ") + clip) << clip;
   }

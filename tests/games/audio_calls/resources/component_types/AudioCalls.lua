@@ -1,5 +1,6 @@
 -- Audio calls in frames 1 and 2, each result logged right after the call's own
--- log line. The run ends by a replay quit line.
+-- log line. Frame 3 waits a little so that, in a normal (not harness) run, the
+-- sound has time to reach the device before the run ends.
 AudioCalls = {
   OnUpdate = function(self)
     local frame = Application.GetFrame()
@@ -15,6 +16,9 @@ AudioCalls = {
       Debug.Log("unreadable " .. Audio.Play(4, "notes", false))
       Debug.Log("halt " .. Audio.Halt(-5))
       Debug.Log("volume " .. Audio.SetVolume(60, 10))
+    elseif frame == 3 then
+      Application.Sleep(600)
+      Application.Quit()
     end
   end,
 }
