@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "game_run.h"
@@ -70,6 +71,31 @@ TEST(AudioLog, NormalModePlaysThroughTheDevice) {
     loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
   }
   EXPECT_GT(loudest, 1000) << raw.size() << " bytes of output";
+}
+
+// Two files with one stem make one clip: the one the directory listing gives
+// last. Here one of them cannot be decoded, so the play result tells which.
+TEST(AudioLog, LaterFileWithTheSameStemWins) {
+  const std::string script =
+      "AudioCalls = { OnUpdate = function(self)\n"
+      "  Debug.Log('play ' .. Audio.Play(5, 'beep', false))\n"
+      "  Application.Quit()\n"
+      "end }\n";
+  GameRun run = RunGame("audio_calls",
+                        {.autograder = false,
+                         .env = {{"SDL_AUDIODRIVER", "disk"},
+                                 {"SDL_DISKAUDIOFILE", "audio_out.raw"}},
+                         .files = {{"resources/component_types/AudioCalls.lua", script},
+                                   {"resources/audio/beep.ogg", "not a sound"}}});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  // The listing order is the file system's; the folder is unchanged since the run.
+  std::string last;
+  for (const auto& entry : std::filesystem::directory_iterator(run.dir / "resources/audio")) {
+    if (entry.path().stem() == "beep") last = entry.path().filename().string();
+  }
+  const std::string result = last == "beep.wav" ? "5" : "-1";
+  EXPECT_EQ(run.out, "(Mix_PlayChannel(5,?,0) called on frame 0)\nplay " + result + "\n")
+      << "listed last: " << last;
 }
 
 TEST(AudioLog, UnknownClipEndsTheRun) {
