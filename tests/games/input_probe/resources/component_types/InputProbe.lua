@@ -25,5 +25,8 @@ InputProbe = {
   end,
   OnUpdate = function(self)
     Debug.Log(Application.GetFrame() .. " " .. Line())
+    -- Runs end by a replay quit line long before this; it only keeps a broken
+    -- replay from leaving the run to the test's timeout.
+    if Application.GetFrame() >= 60 then Application.Quit() end
   end,
 }
