@@ -35,11 +35,21 @@ EventSubscriptionRecord ReadRecord(lua_State* L) {
                                  MainThreadRef(L, 3)};
 }
 
-// Event.Publish(type, event): delivers now; a subscriber's error becomes this call's error.
+// Event.Publish(type, event): delivers now. A subscriber's error becomes this
+// call's error with the subscriber's message as it is, no position added.
 int Event_Publish(lua_State* L) {
   lua_settop(L, 2);  // stack: type, event (nil when missing)
-  std::string storage;
-  PublishEvent(L, EventType(L, 1, storage), 2);
+  bool failed = false;
+  {
+    std::string storage;
+    try {
+      PublishEvent(L, EventType(L, 1, storage), 2);
+    } catch (const luab::LuaException& error) {
+      lua_pushstring(L, error.what());  // stack: type, event, message
+      failed = true;
+    }
+  }
+  if (failed) return lua_error(L);  // raised once no C++ object of the call is alive
   return 0;
 }
 
