@@ -32,23 +32,26 @@ class Actor {
   Actor(const Actor&) = default;
   ~Actor();
 
+  // What the three per-frame sweeps read comes first, so that a sweep over
+  // thousands of actors touches as few cache lines per actor as possible.
+  bool alive = true;
+  ComponentMap components_to_start;
+  ComponentMap on_start;
+  ComponentMap on_update;
+  ComponentMap on_late_update;
+  ComponentMap components_to_remove;
+
   std::string name;
   int id = -1;
-  bool alive = true;
   bool dont_destroy = false;
 
   ComponentMap components;
   std::unordered_map<std::string, ComponentMap> components_by_type;
-  ComponentMap on_start;
-  ComponentMap on_update;
-  ComponentMap on_late_update;
   ComponentMap on_destroy;
   ComponentMap on_collision_enter;
   ComponentMap on_collision_exit;
   ComponentMap on_trigger_enter;
   ComponentMap on_trigger_exit;
-  ComponentMap components_to_start;
-  ComponentMap components_to_remove;
 
   ActorScriptHandle script_handle;
 
