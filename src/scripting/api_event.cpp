@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@ luab::LuaRef MainThreadRef(lua_State* L, int index) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);  // stack: ..., main
   lua_State* main = lua_tothread(L, -1);
   lua_pop(L, 1);                         // stack: ...
+  if (main != L && !lua_checkstack(main, 1)) throw std::runtime_error("stack overflow");
   lua_pushvalue(L, index);               // stack: ..., value
   if (main != L) lua_xmove(L, main, 1);  // main's stack: ..., value
   return luab::LuaRef::PopFromStack(main);

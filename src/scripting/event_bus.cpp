@@ -13,6 +13,9 @@ void PushOnto(lua_State* L, const luab::LuaRef& ref) {
     lua_pushnil(L);
     return;
   }
+  if (ref.state() != L && !lua_checkstack(ref.state(), 1)) {
+    throw std::runtime_error("stack overflow");
+  }
   ref.Push();                                            // ref's stack: value
   if (ref.state() != L) lua_xmove(ref.state(), L, 1);  // L's stack: value
 }
