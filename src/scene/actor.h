@@ -1,21 +1,13 @@
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include <rapidjson/document.h>
 
-namespace luab {
-class LuaRef;
-}
-struct CollisionInfo;
+#include "scene/component_map.h"
 
-// A component: a Lua table inheriting from its type, or a userdata pointing at a
-// native engine object. Copies share the one reference.
-using ComponentRef = std::shared_ptr<luab::LuaRef>;
-// Ordered by key as byte strings: "10" comes before "2".
-using ComponentMap = std::map<std::string, ComponentRef>;
+struct CollisionInfo;
 
 // The Lua userdata that stands for an actor, made on first use and shared by
 // every script that holds the actor. Copies of an actor (templates) get their own.
@@ -26,7 +18,7 @@ struct ActorScriptHandle {
   ActorScriptHandle& operator=(const ActorScriptHandle&) { return *this; }
 };
 
-class Actor {
+class alignas(64) Actor {
  public:
   Actor() = default;
   Actor(const Actor&) = default;
