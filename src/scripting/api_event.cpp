@@ -1,4 +1,76 @@
-#include "scripting/api.h"
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
 
-// Not bound yet.
-void RegisterEventApi(lua_State* L) {}
+#include "scripting/api.h"
+#include "scripting/event_bus.h"
+#include "scripting/lua_binding.h"
+
+namespace {
+// The bus outlives any coroutine, so its references belong to the main thread.
+luab::LuaRef MainThreadRef(lua_State* L, int index) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);  // stack: ..., main
+  lua_State* main = lua_tothread(L, -1);
+  lua_pop(L, 1);                         // stack: ...
+  if (main != L && !lua_checkstack(main, 1)) throw std::runtime_error("stack overflow");
+  lua_pushvalue(L, index);               // stack: ..., value
+  if (main != L) lua_xmove(L, main, 1);  // main's stack: ..., value
+  return luab::LuaRef::PopFromStack(main);
+}
+
+// The event type, converted like any string argument; a Lua string is read in
+// place so that publishing every frame builds no std::string.
+std::string_view EventType(lua_State* L, int index, std::string& storage) {
+  if (lua_type(L, index) == LUA_TSTRING) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return std::string_view(text, length);
+  }
+  storage = luab::Stack<std::string>::Get(L, index);
+  return storage;
+}
+
+EventSubscriptionRecord ReadRecord(lua_State* L) {
+  lua_settop(L, 3);  // stack: type, component, function (missing ones nil)
+  return EventSubscriptionRecord{luab::Stack<std::string>::Get(L, 1), MainThreadRef(L, 2),
+                                 MainThreadRef(L, 3)};
+}
+
+// Event.Publish(type, event): delivers now. A subscriber's error becomes this
+// call's error with the subscriber's message as it is, no position added.
+int Event_Publish(lua_State* L) {
+  lua_settop(L, 2);  // stack: type, event (nil when missing)
+  bool failed = false;
+  {
+    std::string storage;
+    try {
+      PublishEvent(L, EventType(L, 1, storage), 2);
+    } catch (const luab::LuaException& error) {
+      lua_pushstring(L, error.what());  // stack: type, event, message
+      failed = true;
+    }
+  }
+  if (failed) return lua_error(L);  // raised once no C++ object of the call is alive
+  return 0;
+}
+
+// Event.Subscribe(type, component, function): takes effect at the frame's apply step.
+int Event_Subscribe(lua_State* L) {
+  event_bus.pending_subscriptions.push_back(ReadRecord(L));
+  return 0;
+}
+
+// Event.Unsubscribe(type, component, function): takes effect at the frame's apply step.
+int Event_Unsubscribe(lua_State* L) {
+  event_bus.pending_unsubscriptions.push_back(ReadRecord(L));
+  return 0;
+}
+}  // namespace
+
+void RegisterEventApi(lua_State* L) {
+  luab::Namespace(L, "Event")
+      .Function<&Event_Publish>("Publish")
+      .Function<&Event_Subscribe>("Subscribe")
+      .Function<&Event_Unsubscribe>("Unsubscribe");
+}

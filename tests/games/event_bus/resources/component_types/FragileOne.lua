@@ -1,0 +1,8 @@
+FragileOne = {
+  OnStart = function(self)
+    Event.Subscribe("fragile", self, self.OnFragile)
+  end,
+  OnFragile = function(self, frame)
+    Debug.Log("fragile one got " .. frame)
+  end
+}

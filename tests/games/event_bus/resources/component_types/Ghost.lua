@@ -1,0 +1,13 @@
+Ghost = {
+  OnStart = function(self)
+    Event.Subscribe("tick", self, self.OnTick)
+  end,
+  OnUpdate = function(self)
+    if Application.GetFrame() == 1 then
+      Actor.Destroy(self.actor)
+    end
+  end,
+  OnTick = function(self, frame)
+    Debug.Log("ghost got " .. frame)
+  end
+}
