@@ -1,5 +1,181 @@
 #include "physics/physics_world.h"
 
-b2World* physics_world = nullptr;
+#include <unordered_map>
+#include <vector>
 
-void StepPhysicsWorld() {}
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+
+#include "physics/contact_listener.h"
+#include "physics/physics_constants.h"
+#include "physics/rigidbody.h"
+
+b2World* physics_world = nullptr;
+ContactListener* contact_listener = nullptr;
+
+namespace {
+enum class PendingKind { kStart, kMove, kTurn, kDestroy };
+
+struct PendingChange {
+  PendingKind kind;
+  Rigidbody* rigidbody;  // kStart, kMove, kTurn; null once that Rigidbody is gone
+  b2Body* body;          // kDestroy
+  b2Vec2 position;       // kMove
+  float radians;         // kTurn
+};
+
+std::vector<PendingChange> pending_changes;
+bool applying_changes = false;
+// Nesting depth of DestroyBody calls in progress (exit callbacks can destroy more).
+int body_destruction_depth = 0;
+
+// Which Rigidbody built each live body, and how many live bodies name each actor
+// in their fixtures. Both only change when bodies are built or destroyed.
+std::unordered_map<b2Body*, Rigidbody*> body_owners;
+std::unordered_map<Actor*, int> bodies_per_actor;
+
+Actor* FixtureActor(const b2Fixture* fixture) {
+  return reinterpret_cast<Actor*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
+}
+
+// All of a body's collider and trigger fixtures name the same actor.
+Actor* BodyActor(b2Body* body) {
+  for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
+    if (Actor* actor = FixtureActor(fixture)) return actor;
+  }
+  return nullptr;
+}
+
+void CountActorBody(Actor* actor, int delta) {
+  if (actor == nullptr) return;
+  int& count = bodies_per_actor[actor];
+  count += delta;
+  if (count <= 0) bodies_per_actor.erase(actor);
+}
+
+// Makes the body's fixtures name no actor (the contact listener then skips that side).
+void ClearFixtureActors(b2Body* body) {
+  CountActorBody(BodyActor(body), -1);
+  for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
+    fixture->GetUserData().pointer = 0;
+  }
+}
+
+void DestroyBodyNow(b2Body* body) {
+  CountActorBody(BodyActor(body), -1);
+  ++body_destruction_depth;
+  physics_world->DestroyBody(body);  // ends its contacts: exit callbacks run here
+  --body_destruction_depth;
+}
+}  // namespace
+
+b2World* EnsurePhysicsWorld() {
+  if (physics_world == nullptr) {
+    physics_world = new b2World(b2Vec2(kGravityX, kGravityY));
+    contact_listener = new ContactListener();
+    physics_world->SetContactListener(contact_listener);
+  }
+  return physics_world;
+}
+
+void StepPhysicsWorld() {
+  if (physics_world == nullptr) return;
+  physics_world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
+  ApplyPendingBodyChanges();
+}
+
+bool PhysicsWorldBusy() {
+  return physics_world != nullptr && (physics_world->IsLocked() || body_destruction_depth > 0);
+}
+
+void QueueBodyStart(Rigidbody* rigidbody) {
+  pending_changes.push_back({PendingKind::kStart, rigidbody, nullptr, b2Vec2(0.0f, 0.0f), 0.0f});
+}
+
+void CancelQueuedBodyStart(Rigidbody* rigidbody) {
+  for (PendingChange& change : pending_changes) {
+    if (change.kind == PendingKind::kStart && change.rigidbody == rigidbody) change.rigidbody = nullptr;
+  }
+}
+
+void QueueBodyMove(Rigidbody* rigidbody, b2Vec2 position) {
+  pending_changes.push_back({PendingKind::kMove, rigidbody, nullptr, position, 0.0f});
+}
+
+void QueueBodyTurn(Rigidbody* rigidbody, float radians) {
+  pending_changes.push_back({PendingKind::kTurn, rigidbody, nullptr, b2Vec2(0.0f, 0.0f), radians});
+}
+
+void ApplyPendingBodyChanges() {
+  if (applying_changes || PhysicsWorldBusy()) return;
+  applying_changes = true;
+  // Exit callbacks of a destroyed body may queue more; they are picked up in turn.
+  for (size_t i = 0; i < pending_changes.size(); ++i) {
+    const PendingChange change = pending_changes[i];
+    switch (change.kind) {
+      case PendingKind::kStart:
+        if (change.rigidbody != nullptr && change.rigidbody->body == nullptr) {
+          change.rigidbody->BuildBody();
+        }
+        break;
+      case PendingKind::kMove:
+        if (change.rigidbody != nullptr) change.rigidbody->MoveBody(change.position);
+        break;
+      case PendingKind::kTurn:
+        if (change.rigidbody != nullptr) change.rigidbody->TurnBody(change.radians);
+        break;
+      case PendingKind::kDestroy:
+        DestroyBodyNow(change.body);
+        break;
+    }
+  }
+  pending_changes.clear();
+  applying_changes = false;
+}
+
+void TrackBody(b2Body* body, Rigidbody* rigidbody, Actor* actor) {
+  body_owners[body] = rigidbody;
+  if (BodyActor(body) != nullptr) CountActorBody(actor, +1);
+}
+
+void DestroyBody(b2Body* body) {
+  body_owners.erase(body);
+  if (PhysicsWorldBusy() || applying_changes) {
+    pending_changes.push_back({PendingKind::kDestroy, nullptr, body, b2Vec2(0.0f, 0.0f), 0.0f});
+    return;
+  }
+  DestroyBodyNow(body);
+  ApplyPendingBodyChanges();
+}
+
+void ForgetRigidbody(Rigidbody* rigidbody) {
+  for (PendingChange& change : pending_changes) {
+    if (change.rigidbody == rigidbody) change.rigidbody = nullptr;
+  }
+}
+
+void ReleaseActorBodies(Actor* actor) {
+  if (actor == nullptr || physics_world == nullptr) return;
+  if (bodies_per_actor.find(actor) == bodies_per_actor.end()) return;
+  std::vector<b2Body*> bodies;
+  for (b2Body* body = physics_world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+    if (BodyActor(body) == actor) bodies.push_back(body);
+  }
+  for (b2Body* body : bodies) {
+    auto owner = body_owners.find(body);
+    if (owner != body_owners.end()) {
+      owner->second->body = nullptr;
+      body_owners.erase(owner);
+    } else {
+      // Already queued for destruction; the queue destroys it.
+      ClearFixtureActors(body);
+      continue;
+    }
+    if (PhysicsWorldBusy() || applying_changes) {
+      // Cannot destroy it yet: make its fixtures anonymous so nothing reaches the actor.
+      ClearFixtureActors(body);
+    }
+    DestroyBody(body);
+  }
+}
