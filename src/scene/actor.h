@@ -77,7 +77,7 @@ class Actor {
   void RemoveComponent(const ComponentRef& component);
 
  private:
-  void DispatchCollision(const ComponentMap& list, const char* function_name,
+  void DispatchCollision(const ComponentMap& list, unsigned function,
                          const CollisionInfo& collision);
 };
 

@@ -218,6 +218,21 @@ struct Stack<LuaRef> {
   static LuaRef Get(lua_State* L, int index) { return LuaRef::FromStack(L, index); }
 };
 
+// A shared reference (a component): null or a reference to nil pushes nil.
+template <>
+struct Stack<std::shared_ptr<LuaRef>> {
+  static void Push(lua_State* L, const std::shared_ptr<LuaRef>& value) {
+    if (value == nullptr || value->state() == nullptr) {
+      lua_pushnil(L);
+    } else {
+      value->Push();
+    }
+  }
+  static std::shared_ptr<LuaRef> Get(lua_State* L, int index) {
+    return std::make_shared<LuaRef>(LuaRef::FromStack(L, index));
+  }
+};
+
 // Raw C functions, for the few bound functions that build tables themselves.
 using RawFunction = int (*)(lua_State*);
 
@@ -276,8 +291,7 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
                                      TypeNameAt(L, index));
     }
     if (box->object == nullptr) {
-      throw std::runtime_error(std::string("attempt to use a ") + ClassInfo<T>::name +
-                               " that no longer exists");
+      throw std::runtime_error(std::string(ClassInfo<T>::name) + " no longer exists");
     }
     return static_cast<T*>(box->object);
   }
@@ -286,7 +300,8 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
 // Value classes: a copy crosses in each direction; nil is an error.
 template <class T>
 struct Stack<T, std::enable_if_t<std::is_class_v<T> && !std::is_same_v<T, std::string> &&
-                                 !std::is_same_v<T, LuaRef>>> {
+                                 !std::is_same_v<T, LuaRef> &&
+                                 !std::is_same_v<T, std::shared_ptr<LuaRef>>>> {
   static void Push(lua_State* L, const T& value) {
     void* block = lua_newuserdatauv(L, sizeof(T), 0);
     new (block) T(value);
@@ -326,8 +341,7 @@ T* GetSelf(lua_State* L) {
   if (ClassInfo<T>::ownership == Ownership::Value) return static_cast<T*>(block);
   auto* box = static_cast<PointerBox*>(block);
   if (box->object == nullptr) {
-    throw std::runtime_error(std::string("attempt to use a ") + ClassInfo<T>::name +
-                             " that no longer exists");
+    throw std::runtime_error(std::string(ClassInfo<T>::name) + " no longer exists");
   }
   return static_cast<T*>(box->object);
 }
@@ -368,7 +382,8 @@ int PushResult(lua_State* L, R&& value) {
 }
 
 template <class... Args, size_t... I>
-std::tuple<Bare<Args>...> ReadArguments(lua_State* L, int first, std::index_sequence<I...>) {
+std::tuple<Bare<Args>...> ReadArguments([[maybe_unused]] lua_State* L, [[maybe_unused]] int first,
+                                        std::index_sequence<I...>) {
   return std::tuple<Bare<Args>...>{Stack<Bare<Args>>::Get(L, first + static_cast<int>(I))...};
 }
 

@@ -1,0 +1,184 @@
+#include "scene/actor.h"
+
+#include <iostream>
+
+#include "core/json_file.h"
+#include "core/process_exit.h"
+#include "scene/templates.h"
+#include "scripting/component.h"
+#include "scripting/lifecycle.h"
+#include "scripting/scripting.h"
+
+int next_actor_id = 0;
+int next_runtime_component_id = 0;
+
+namespace {
+ComponentMap& ListOf(Actor& actor, unsigned function) {
+  switch (function) {
+    case kOnStart: return actor.on_start;
+    case kOnUpdate: return actor.on_update;
+    case kOnLateUpdate: return actor.on_late_update;
+    case kOnDestroy: return actor.on_destroy;
+    case kOnCollisionEnter: return actor.on_collision_enter;
+    case kOnCollisionExit: return actor.on_collision_exit;
+    case kOnTriggerEnter: return actor.on_trigger_enter;
+    default: return actor.on_trigger_exit;
+  }
+}
+}  // namespace
+
+Actor::~Actor() {
+  DestroyComponents();
+  ReleaseActorScriptHandle(*this);
+}
+
+void Actor::StartPass() {
+  if (!components_to_start.empty()) {
+    // Reading the fields may run script code; it must not see the map change under it.
+    ComponentMap starting;
+    starting.swap(components_to_start);
+    for (const auto& [key, component] : starting) {
+      unsigned mask = ComponentFunctionMask(*this, component);
+      for (unsigned function = 0; function < kLifecycleFunctionCount; ++function) {
+        if (mask & (1u << function)) ListOf(*this, function)[key] = component;
+      }
+    }
+  }
+  for (const auto& [key, component] : on_start) {
+    if (!alive) break;
+    CallComponentFunction(*this, component, kOnStart, true);
+  }
+  on_start.clear();
+}
+
+void Actor::UpdatePass() {
+  for (const auto& [key, component] : on_update) {
+    if (!alive) break;
+    CallComponentFunction(*this, component, kOnUpdate, true);
+  }
+}
+
+void Actor::LateUpdatePass() {
+  for (const auto& [key, component] : on_late_update) {
+    if (!alive) break;
+    CallComponentFunction(*this, component, kOnLateUpdate, true);
+  }
+  if (components_to_remove.empty()) return;
+  ComponentMap removing;
+  removing.swap(components_to_remove);
+  for (const auto& [key, component] : removing) {
+    on_start.erase(key);
+    on_update.erase(key);
+    on_late_update.erase(key);
+    on_collision_enter.erase(key);
+    on_collision_exit.erase(key);
+    on_trigger_enter.erase(key);
+    on_trigger_exit.erase(key);
+    auto destroy = on_destroy.find(key);
+    if (destroy != on_destroy.end()) {
+      ComponentRef keep = destroy->second;
+      on_destroy.erase(destroy);
+      CallComponentFunction(*this, component, kOnDestroy, false);
+    }
+  }
+}
+
+void Actor::DispatchCollision(const ComponentMap& list, unsigned function,
+                              const CollisionInfo& collision) {
+  for (const auto& [key, component] : list) {
+    if (!alive) break;
+    CallComponentFunction(*this, component, static_cast<LifecycleFunction>(function), true,
+                          &collision);
+  }
+}
+
+void Actor::OnCollisionEnter(const CollisionInfo& collision) {
+  DispatchCollision(on_collision_enter, kOnCollisionEnter, collision);
+}
+void Actor::OnCollisionExit(const CollisionInfo& collision) {
+  DispatchCollision(on_collision_exit, kOnCollisionExit, collision);
+}
+void Actor::OnTriggerEnter(const CollisionInfo& collision) {
+  DispatchCollision(on_trigger_enter, kOnTriggerEnter, collision);
+}
+void Actor::OnTriggerExit(const CollisionInfo& collision) {
+  DispatchCollision(on_trigger_exit, kOnTriggerExit, collision);
+}
+
+void Actor::DestroyComponents() {
+  ComponentMap destroying;
+  destroying.swap(on_destroy);
+  for (const auto& [key, component] : destroying) {
+    CallComponentFunction(*this, component, kOnDestroy, false);
+  }
+}
+
+void Actor::ReportError(const std::string& error_text) const {
+  std::string text = error_text;
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  std::cout << "\033[31m" << name << " : " << text << "\033[0m" << std::endl;
+}
+
+ComponentRef Actor::GetComponentByKey(const std::string& key) const {
+  auto found = components.find(key);
+  return found == components.end() ? nullptr : found->second;
+}
+
+ComponentRef Actor::GetComponent(const std::string& type_name) const {
+  auto found = components_by_type.find(type_name);
+  if (found == components_by_type.end() || found->second.empty()) return nullptr;
+  return found->second.begin()->second;
+}
+
+ComponentRef Actor::AddComponent(const std::string& type_name) {
+  std::string key = "r" + std::to_string(next_runtime_component_id++);
+  if (native_component_types.count(type_name) != 0) {
+    return CreateNativeComponent(*this, key, type_name, nullptr);
+  }
+  return CreateLuaComponent(*this, key, type_name, nullptr);
+}
+
+void Actor::RemoveComponent(const ComponentRef& component) {
+  SetComponentEnabled(component, false);
+  std::string key = ReadComponentString(component, "key");
+  std::string type_name = ReadComponentString(component, "type");
+  auto found = components.find(key);
+  // A component of another actor that shares the key is left alone here.
+  if (found == components.end() || !SameComponent(found->second, component)) return;
+  ComponentRef own = found->second;
+  components.erase(found);
+  auto by_type = components_by_type.find(type_name);
+  if (by_type != components_by_type.end()) by_type->second.erase(key);
+  components_to_start.erase(key);
+  components_to_remove[key] = own;
+}
+
+std::shared_ptr<Actor> ActorFromJson(const rapidjson::Value& record, const std::string& path) {
+  JsonObject(record, "an actor record", path);
+  std::shared_ptr<Actor> actor;
+  if (record.HasMember("template")) {
+    actor = InstantiateTemplate(JsonString(record["template"], "template", path));
+  } else {
+    actor = std::make_shared<Actor>();
+    actor->id = next_actor_id++;
+  }
+  if (record.HasMember("name")) actor->name = JsonString(record["name"], "name", path);
+  if (!record.HasMember("components")) return actor;
+
+  const rapidjson::Value& components = JsonObject(record["components"], "components", path);
+  for (auto member = components.MemberBegin(); member != components.MemberEnd(); ++member) {
+    std::string key(member->name.GetString(), member->name.GetStringLength());
+    const rapidjson::Value& entry = JsonObject(member->value, ("component " + key).c_str(), path);
+    std::string type_name;
+    if (entry.HasMember("type")) {
+      type_name = JsonString(entry["type"], ("type of component " + key).c_str(), path);
+    } else if (actor->components.find(key) == actor->components.end()) {
+      // Only an entry that overrides a template's component may leave out its type.
+      ExitWithMessage("error: component " + key + " in " + path + " has no type\n");
+    }
+    AddComponentFromJson(*actor, key, type_name, nullptr, &entry, path);
+  }
+  return actor;
+}

@@ -1,0 +1,12 @@
+#include <iostream>
+
+#include "scripting/api.h"
+#include "scripting/lua_binding.h"
+
+namespace {
+void Debug_Log(const std::string& message) { std::cout << message << std::endl; }
+}  // namespace
+
+void RegisterDebugApi(lua_State* L) {
+  luab::Namespace(L, "Debug").Function<&Debug_Log>("Log");
+}

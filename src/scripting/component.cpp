@@ -1,0 +1,115 @@
+#include "scripting/component.h"
+
+#include "core/process_exit.h"
+#include "particles/particle_system.h"
+#include "physics/rigidbody.h"
+#include "scripting/lua_binding.h"
+#include "scripting/scripting.h"
+
+namespace {
+// Doubles within this bound become the nearest float; beyond it they stay doubles.
+constexpr double kFloatRangeBound = 3.4028234e38;
+
+void InjectComponentFields(Actor& actor, const ComponentRef& component) {
+  component->Set("actor", &actor);
+  component->Set("enabled", true);
+}
+
+void RegisterComponent(Actor& actor, const std::string& key, const ComponentRef& component) {
+  actor.components[key] = component;
+  std::string type_name = component->Get("type").ToString();
+  if (type_name.empty()) ExitWithMessage("component type fail.");
+  actor.components_by_type[type_name][key] = component;
+  component->Set("key", key);
+  actor.components_to_start[key] = component;
+}
+
+// Pushes the Lua value of one override; returns false when the member is skipped.
+bool PushOverrideValue(lua_State* L, const rapidjson::Value& value, const std::string& member,
+                       const std::string& key, const std::string& path) {
+  if (value.IsString()) {
+    lua_pushstring(L, value.GetString());  // up to the first NUL
+  } else if (value.IsBool()) {
+    lua_pushboolean(L, value.GetBool());
+  } else if (value.IsDouble()) {
+    double number = value.GetDouble();
+    if (number >= -kFloatRangeBound && number <= kFloatRangeBound) {
+      lua_pushnumber(L, static_cast<float>(number));
+    } else {
+      lua_pushnumber(L, number);
+    }
+  } else if (value.IsInt()) {
+    lua_pushinteger(L, value.GetInt());
+  } else if (value.IsNull()) {
+    lua_pushinteger(L, 0);
+  } else if (value.IsNumber()) {
+    return false;  // an integer beyond 32 bits
+  } else {
+    ExitWithMessage("error: component " + key + " in " + path + " sets " + member +
+                    " to an array or object, which components cannot hold\n");
+  }
+  return true;
+}
+
+void ApplyComponentOverrides(const ComponentRef& component, const rapidjson::Value& overrides,
+                             const std::string& key, const std::string& path) {
+  lua_State* L = lua_state;
+  for (auto member = overrides.MemberBegin(); member != overrides.MemberEnd(); ++member) {
+    std::string name(member->name.GetString(), member->name.GetStringLength());
+    if (!PushOverrideValue(L, member->value, name, key, path)) continue;  // stack: value
+    try {
+      component->SetRef(name.c_str(), luab::LuaRef::PopFromStack(L));
+    } catch (const luab::LuaException& error) {
+      ExitWithMessage("error: component " + key + " in " + path + " cannot take " + name +
+                      ": " + error.what() + "\n");
+    }
+  }
+}
+
+template <class Native>
+ComponentRef MakeNative(const ComponentRef& parent) {
+  Native* object = nullptr;
+  if (parent != nullptr) {
+    parent->Push();  // stack: parent userdata
+    auto* box = static_cast<luab::PointerBox*>(luab::TestInstance<Native>(lua_state, -1));
+    lua_pop(lua_state, 1);
+    if (box != nullptr && box->object != nullptr) {
+      object = new Native(*static_cast<Native*>(box->object));
+    }
+  }
+  if (object == nullptr) object = new Native();
+  luab::PushPointer<Native>(lua_state, object);  // stack: userdata
+  return std::make_shared<luab::LuaRef>(luab::LuaRef::PopFromStack(lua_state));
+}
+}  // namespace
+
+ComponentRef CreateLuaComponent(Actor& actor, const std::string& key,
+                                const std::string& type_name, const ComponentRef& parent) {
+  auto component = std::make_shared<luab::LuaRef>(luab::LuaRef::NewTable(lua_state));
+  EstablishInheritance(component, parent != nullptr ? parent : FindComponentType(type_name));
+  InjectComponentFields(actor, component);
+  RegisterComponent(actor, key, component);
+  return component;
+}
+
+ComponentRef CreateNativeComponent(Actor& actor, const std::string& key,
+                                   const std::string& type_name, const ComponentRef& parent) {
+  ComponentRef component = type_name == "Rigidbody" ? MakeNative<Rigidbody>(parent)
+                                                    : MakeNative<ParticleSystem>(parent);
+  InjectComponentFields(actor, component);
+  RegisterComponent(actor, key, component);
+  return component;
+}
+
+void AddComponentFromJson(Actor& actor, const std::string& key, const std::string& type_name,
+                          const ComponentRef& parent, const rapidjson::Value* overrides,
+                          const std::string& path) {
+  if (actor.components.find(key) == actor.components.end()) {
+    if (native_component_types.count(type_name) != 0) {
+      CreateNativeComponent(actor, key, type_name, parent);
+    } else {
+      CreateLuaComponent(actor, key, type_name, parent);
+    }
+  }
+  if (overrides != nullptr) ApplyComponentOverrides(actor.components[key], *overrides, key, path);
+}
