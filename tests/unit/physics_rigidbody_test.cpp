@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+
+#include "physics/physics_constants.h"
+#include "physics/physics_world.h"
+#include "physics/raycast.h"
+#include "physics/rigidbody.h"
+
+// These tests share the one process-wide world; each removes the bodies it builds.
+namespace {
+
+constexpr float kPi = 3.14159274f;  // pi as a float
+
+int FixtureCount(const b2Body* body) {
+  int count = 0;
+  for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) ++count;
+  return count;
+}
+
+TEST(PhysicsDirections, AngleToDirectionAndBack) {
+  b2Vec2 up = UpDirectionFromAngle(0.0f);
+  EXPECT_EQ(up.x, 0.0f);
+  EXPECT_EQ(up.y, -1.0f);
+  b2Vec2 right = RightDirectionFromAngle(0.0f);
+  EXPECT_EQ(right.x, 1.0f);
+  EXPECT_EQ(right.y, 0.0f);
+  EXPECT_FALSE(std::signbit(right.y));  // -sin(-0) is +0
+
+  // The zero vector is left unnormalised: atan2(+0, -0) is a half turn.
+  EXPECT_EQ(AngleFromUpDirection(b2Vec2(0.0f, 0.0f)), kPi);
+  EXPECT_EQ(AngleFromRightDirection(b2Vec2(0.0f, 0.0f)), kPi - kHalfPi);
+  EXPECT_EQ(AngleFromRightDirection(b2Vec2(0.0f, 1.0f)), kPi - kHalfPi);
+  EXPECT_EQ(AngleFromUpDirection(b2Vec2(0.0f, -3.0f)), 0.0f);
+  EXPECT_NEAR(AngleFromUpDirection(b2Vec2(5.0f, 0.0f)), kHalfPi, 1e-6f);
+
+  b2Vec2 turned = UpDirectionFromAngle(90.0f * kDegreesToRadians);
+  EXPECT_NEAR(turned.x, 1.0f, 1e-6f);
+  EXPECT_NEAR(turned.y, 0.0f, 1e-6f);
+}
+
+TEST(PhysicsRigidbody, DefaultsAndCopies) {
+  Rigidbody defaults;
+  EXPECT_EQ(defaults.body_type, "dynamic");
+  EXPECT_EQ(defaults.type, "Rigidbody");
+  EXPECT_EQ(defaults.key, "???");
+  EXPECT_FLOAT_EQ(defaults.angular_friction, 0.3f);
+  EXPECT_FLOAT_EQ(defaults.radius, 0.5f);
+  EXPECT_TRUE(defaults.precise && defaults.has_collider && defaults.has_trigger && defaults.enabled);
+
+  Rigidbody parent;
+  parent.width = 3.0f;
+  parent.trigger_type = "circle";
+  parent.key = "7";
+  parent.OnStart();
+  ASSERT_NE(parent.body, nullptr);
+  Rigidbody copy(parent);
+  EXPECT_EQ(copy.width, 3.0f);
+  EXPECT_EQ(copy.trigger_type, "circle");
+  EXPECT_EQ(copy.key, "7");
+  EXPECT_EQ(copy.body, nullptr);  // a copy builds its own body
+  parent.OnDestroy();
+}
+
+TEST(PhysicsRigidbody, WithoutBodyOnlyPositionWorks) {
+  Rigidbody rb;
+  rb.SetPosition(b2Vec2(3.0f, 4.0f));
+  EXPECT_EQ(rb.x, 3.0f);
+  EXPECT_EQ(rb.GetPosition().y, 4.0f);
+  rb.SetRotation(45.0f);
+  rb.SetVelocity(b2Vec2(1.0f, 1.0f));
+  rb.AddForce(b2Vec2(1.0f, 1.0f));
+  rb.SetUpDirection(b2Vec2(1.0f, 0.0f));
+  EXPECT_EQ(rb.GetRotation(), 0.0f);
+  EXPECT_EQ(rb.GetVelocity().x, 0.0f);
+  EXPECT_EQ(rb.GetUpDirection().y, 0.0f);
+  EXPECT_EQ(rb.GetGravityScale(), 0.0f);
+  rb.OnDestroy();  // nothing to destroy
+
+  rb.rotation = 90.0f;
+  rb.OnStart();
+  ASSERT_NE(rb.body, nullptr);
+  EXPECT_EQ(rb.GetPosition().x, 3.0f);
+  EXPECT_EQ(rb.GetPosition().y, 4.0f);
+  EXPECT_NEAR(rb.GetRotation(), 90.0f, 1e-4f);
+  rb.OnDestroy();
+  EXPECT_EQ(rb.body, nullptr);
+  EXPECT_EQ(rb.GetRotation(), 0.0f);
+  EXPECT_EQ(rb.GetPosition().x, 3.0f);  // back to the stored x, y
+}
+
+TEST(PhysicsRigidbody, BodyFromProperties) {
+  struct Case {
+    const char* body_type;
+    b2BodyType expected;
+  };
+  const Case cases[] = {{"dynamic", b2_dynamicBody}, {"kinematic", b2_kinematicBody},
+                        {"static", b2_staticBody},   {"Static", b2_staticBody},
+                        {"", b2_staticBody},         {"Dynamic", b2_staticBody}};
+  for (const Case& c : cases) {
+    Rigidbody rb;
+    rb.body_type = c.body_type;
+    rb.OnStart();
+    ASSERT_NE(rb.body, nullptr);
+    EXPECT_EQ(rb.body->GetType(), c.expected) << c.body_type;
+    rb.OnDestroy();
+  }
+
+  Rigidbody rb;
+  rb.precise = false;
+  rb.gravity_scale = 2.5f;
+  rb.angular_friction = 0.7f;
+  rb.OnStart();
+  EXPECT_FALSE(rb.body->IsBullet());
+  EXPECT_EQ(rb.body->GetGravityScale(), 2.5f);
+  EXPECT_EQ(rb.body->GetAngularDamping(), 0.7f);
+  ASSERT_EQ(FixtureCount(rb.body), 2);
+  // Fixtures are prepended: the trigger (made second) comes first in the list.
+  const b2Fixture* trigger = rb.body->GetFixtureList();
+  const b2Fixture* collider = trigger->GetNext();
+  EXPECT_TRUE(trigger->IsSensor());
+  EXPECT_EQ(trigger->GetFilterData().categoryBits, 0x0002);
+  EXPECT_EQ(trigger->GetFilterData().maskBits, 0xFFFB);
+  EXPECT_FALSE(collider->IsSensor());
+  EXPECT_EQ(collider->GetFilterData().categoryBits, 0x0004);
+  EXPECT_EQ(collider->GetFilterData().maskBits, 0xFFFD);
+  EXPECT_FLOAT_EQ(collider->GetRestitution(), 0.3f);
+  EXPECT_FLOAT_EQ(rb.body->GetMass(), 2.0f);  // collider and trigger both have density
+
+  // A second OnStart keeps the one body.
+  b2Body* first = rb.body;
+  const int bodies = physics_world->GetBodyCount();
+  rb.OnStart();
+  EXPECT_EQ(rb.body, first);
+  EXPECT_EQ(physics_world->GetBodyCount(), bodies);
+  rb.OnDestroy();
+  EXPECT_EQ(physics_world->GetBodyCount(), bodies - 1);
+}
+
+TEST(PhysicsRigidbody, PlaceholderAndUnknownShapes) {
+  struct Case {
+    bool has_collider;
+    const char* collider_type;
+    bool has_trigger;
+    const char* trigger_type;
+    int fixtures;
+    bool placeholder;
+  };
+  const Case cases[] = {
+      {false, "box", false, "box", 1, true},
+      {true, "triangle", false, "box", 1, true},
+      {true, "triangle", true, "circle", 1, false},
+      {true, "circle", true, "hexagon", 1, false},
+  };
+  for (const Case& c : cases) {
+    Rigidbody rb;
+    rb.has_collider = c.has_collider;
+    rb.collider_type = c.collider_type;
+    rb.has_trigger = c.has_trigger;
+    rb.trigger_type = c.trigger_type;
+    rb.width = 2.0f;
+    rb.height = 3.0f;
+    rb.OnStart();
+    ASSERT_EQ(FixtureCount(rb.body), c.fixtures);
+    const b2Fixture* fixture = rb.body->GetFixtureList();
+    EXPECT_EQ(fixture->GetFilterData().categoryBits == 0, c.placeholder);
+    if (c.placeholder) {
+      EXPECT_TRUE(fixture->IsSensor());
+      EXPECT_EQ(fixture->GetFilterData().maskBits, 0xFFFF);
+      EXPECT_FLOAT_EQ(fixture->GetFriction(), 0.2f);
+      EXPECT_FLOAT_EQ(rb.body->GetMass(), 6.0f);  // width x height x density
+    }
+    rb.OnDestroy();
+  }
+}
+
+TEST(PhysicsRigidbody, StepMovesAndTurns) {
+  Rigidbody rb;
+  rb.OnStart();
+  const float y0 = rb.GetPosition().y;
+  StepPhysicsWorld();
+  const float y1 = rb.GetPosition().y;
+  StepPhysicsWorld();
+  EXPECT_GT(y1, y0);
+  EXPECT_GT(rb.GetPosition().y, y1);
+
+  rb.SetRotation(540.0f);  // not reduced to a range
+  EXPECT_NEAR(rb.GetRotation(), 540.0f, 1e-3f);
+  rb.SetUpDirection(b2Vec2(0.0f, 0.0f));
+  EXPECT_NEAR(rb.GetRotation(), 180.0f, 1e-4f);
+  rb.SetRightDirection(b2Vec2(0.0f, 0.0f));
+  EXPECT_NEAR(rb.GetRotation(), 90.0f, 1e-4f);
+  rb.SetRightDirection(b2Vec2(0.0f, 1.0f));
+  EXPECT_NEAR(rb.GetRightDirection().x, 0.0f, 1e-6f);
+  EXPECT_NEAR(rb.GetRightDirection().y, 1.0f, 1e-6f);
+
+  rb.SetAngularVelocity(90.0f);
+  EXPECT_NEAR(rb.GetAngularVelocity(), 90.0f, 1e-4f);
+  rb.SetGravityScale(0.5f);
+  EXPECT_EQ(rb.GetGravityScale(), 0.5f);
+  rb.OnDestroy();
+
+  Rigidbody kinematic;
+  kinematic.body_type = "kinematic";
+  kinematic.OnStart();
+  kinematic.AddForce(b2Vec2(100.0f, 0.0f));
+  StepPhysicsWorld();
+  EXPECT_EQ(kinematic.GetVelocity().x, 0.0f);
+  EXPECT_EQ(kinematic.GetPosition().y, 0.0f);  // no gravity either
+  kinematic.OnDestroy();
+}
+
+TEST(PhysicsRaycast, DegenerateRaysFindNothing) {
+  Rigidbody rb;
+  rb.x = 2.0f;
+  rb.body_type = "static";
+  rb.OnStart();
+  EXPECT_TRUE(CastRay(b2Vec2(0, 0), b2Vec2(1, 0), 0.0f).empty());
+  EXPECT_TRUE(CastRay(b2Vec2(0, 0), b2Vec2(1, 0), -1.0f).empty());
+  EXPECT_TRUE(CastRay(b2Vec2(0, 0), b2Vec2(0, 0), 5.0f).empty());
+  EXPECT_TRUE(CastRay(b2Vec2(0, 0), b2Vec2(1, 0), INFINITY).empty());
+  EXPECT_TRUE(CastRay(b2Vec2(0, 0), b2Vec2(NAN, 0), 5.0f).empty());
+  // Fixtures without an actor are passed over, like the placeholder.
+  EXPECT_TRUE(CastRay(b2Vec2(0, 0), b2Vec2(1, 0), 5.0f).empty());
+  rb.OnDestroy();
+}
+
+}  // namespace
