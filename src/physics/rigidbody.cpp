@@ -1,6 +1,8 @@
 #include "physics/rigidbody.h"
 
 #include <cmath>
+#include <cstdio>
+#include <stdexcept>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
@@ -11,6 +13,7 @@
 #include "physics/physics_constants.h"
 #include "physics/physics_world.h"
 #include "physics/vector2.h"
+#include "scene/actor.h"
 
 namespace {
 b2BodyType BodyTypeFromName(const std::string& name) {
@@ -37,6 +40,74 @@ const b2Shape* MakeShape(ShapeChoice& choice, const std::string& shape_type, flo
     return &choice.circle;
   }
   return nullptr;
+}
+bool IsKnownShape(const std::string& shape_type) {
+  return shape_type == "box" || shape_type == "circle";
+}
+
+std::string Number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+  return text;
+}
+
+// The physics library stops the whole program on a shape whose mass or rotational
+// inertia it cannot compute. We check beforehand, in double precision and with a
+// wide margin, that area, mass and inertia stay well inside the float range.
+bool HasUsableMass(const std::string& shape_type, float width, float height, float radius,
+                   float density) {
+  constexpr double kPi = 3.14159265358979;
+  constexpr double kSmallest = 1e-30;
+  constexpr double kLargest = 1e30;
+  constexpr double kSmallestArea = 1e-6;
+  double area = 0.0;
+  double inertia = 0.0;  // per unit density, about the centre
+  if (shape_type == "box") {
+    const double w = width, h = height;
+    area = w * h;
+    inertia = area * (w * w + h * h) / 12.0;
+  } else {
+    const double r = radius;
+    area = kPi * r * r;
+    inertia = area * r * r / 2.0;
+  }
+  const double d = density;
+  return area >= kSmallestArea && area * d <= kLargest && inertia * d >= kSmallest &&
+         inertia * d <= kLargest;
+}
+
+// Why the physics library would refuse to build this body, or "" when it accepts it.
+std::string FindBodyProblem(const Rigidbody& rb) {
+  if (!std::isfinite(rb.x) || !std::isfinite(rb.y)) {
+    return "Rigidbody cannot build its body: x and y must be finite numbers";
+  }
+  if (!(rb.angular_friction >= 0.0f) || !std::isfinite(rb.angular_friction)) {
+    return "Rigidbody cannot build its body: angular_friction must be a finite number, 0 or more";
+  }
+  // Only a dynamic body with positive density has its mass computed.
+  if (BodyTypeFromName(rb.body_type) != b2_dynamicBody || !(rb.density > 0.0f)) return "";
+  auto problem = [&](const char* fixture, const std::string& shape_type, float width, float height,
+                     float radius) -> std::string {
+    if (HasUsableMass(shape_type, width, height, radius, rb.density)) return "";
+    const std::string size = shape_type == "box"
+                                 ? "width " + Number(width) + " and height " + Number(height)
+                                 : "radius " + Number(radius);
+    return std::string("Rigidbody cannot build its ") + fixture + ": a " + shape_type + " of " +
+           size + " with density " + Number(rb.density) + " has no usable mass";
+  };
+  const bool collider = rb.has_collider && IsKnownShape(rb.collider_type);
+  const bool trigger = rb.has_trigger && IsKnownShape(rb.trigger_type);
+  if (collider) {
+    std::string text = problem("collider", rb.collider_type, rb.width, rb.height, rb.radius);
+    if (!text.empty()) return text;
+  }
+  if (trigger) {
+    std::string text = problem("trigger", rb.trigger_type, rb.trigger_width, rb.trigger_height,
+                               rb.trigger_radius);
+    if (!text.empty()) return text;
+  }
+  if (!collider && !trigger) return problem("body", "box", rb.width, rb.height, 0.0f);
+  return "";
 }
 }  // namespace
 
@@ -83,6 +154,8 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::OnStart() {
   if (body != nullptr) return;  // a second OnStart must not leave an ownerless body behind
+  const std::string problem = FindBodyProblem(*this);
+  if (!problem.empty()) throw std::runtime_error(problem);  // a Lua error for the caller
   EnsurePhysicsWorld();
   if (PhysicsWorldBusy()) {
     QueueBodyStart(this);
@@ -92,6 +165,12 @@ void Rigidbody::OnStart() {
 }
 
 void Rigidbody::BuildBody() {
+  // Properties may have changed since a queued OnStart checked them.
+  const std::string problem = FindBodyProblem(*this);
+  if (!problem.empty()) {
+    if (actor != nullptr) actor->ReportError(problem);
+    return;
+  }
   b2World* world = EnsurePhysicsWorld();
 
   b2BodyDef definition;

@@ -71,12 +71,15 @@ class Rigidbody {
   b2Vec2 GetRightDirection() const;
 
   // Builds the body (creating the world first if needed). Does nothing when the
-  // component already has a body.
+  // component already has a body. Throws std::runtime_error, and builds nothing,
+  // for values the physics library cannot take: a non-finite x or y, a negative
+  // angular_friction, or a shape without usable mass on a dynamic body.
   void OnStart();
   // Destroys the body; nothing happens when there is none.
   void OnDestroy();
 
   // The queued forms, run by ApplyPendingBodyChanges once the world is unlocked.
+  // BuildBody reports refused values on the actor instead of throwing.
   void BuildBody();
   void MoveBody(b2Vec2 position);
   void TurnBody(float radians);

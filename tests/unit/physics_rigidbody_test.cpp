@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <memory>
+#include <vector>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
@@ -227,6 +231,68 @@ TEST(PhysicsRaycast, DegenerateRaysFindNothing) {
   // Fixtures without an actor are passed over, like the placeholder.
   EXPECT_TRUE(CastRay(b2Vec2(0, 0), b2Vec2(1, 0), 5.0f).empty());
   rb.OnDestroy();
+}
+
+}  // namespace
+
+namespace {
+
+// Odd numbers from scripts must not bring the world down: values the physics
+// library would stop the program on are refused, everything else is built.
+TEST(PhysicsRigidbody, OddPropertiesAreRefusedOrSurvived) {
+  const float nan = NAN;
+  const float inf = INFINITY;
+  struct Case {
+    const char* name;
+    std::function<void(Rigidbody&)> configure;
+    bool built;
+  };
+  const std::vector<Case> cases = {
+      {"x nan", [&](Rigidbody& rb) { rb.x = nan; }, false},
+      {"y inf", [&](Rigidbody& rb) { rb.y = inf; }, false},
+      {"negative damping", [](Rigidbody& rb) { rb.angular_friction = -1.0f; }, false},
+      {"zero box", [](Rigidbody& rb) { rb.width = 0.0f; }, false},
+      {"tiny box", [](Rigidbody& rb) { rb.width = rb.height = 1e-4f; }, false},
+      {"inverted box", [](Rigidbody& rb) { rb.trigger_width = -1.0f; }, false},
+      {"huge box", [](Rigidbody& rb) { rb.width = rb.height = 3e38f; }, false},
+      {"nan box", [&](Rigidbody& rb) { rb.height = nan; }, false},
+      {"infinite circle", [&](Rigidbody& rb) { rb.collider_type = "circle"; rb.radius = inf; }, false},
+      {"infinite density", [&](Rigidbody& rb) { rb.density = inf; }, false},
+      {"denormal density", [](Rigidbody& rb) { rb.density = 1e-40f; }, false},
+      {"zero placeholder", [](Rigidbody& rb) { rb.has_collider = rb.has_trigger = false; rb.width = 0; }, false},
+      // No mass is computed for these, so the library takes them.
+      {"zero box static", [](Rigidbody& rb) { rb.width = 0.0f; rb.body_type = "static"; }, true},
+      {"zero box no density", [](Rigidbody& rb) { rb.width = 0.0f; rb.density = 0.0f; }, true},
+      {"negative density", [](Rigidbody& rb) { rb.density = -1.0f; }, true},
+      {"nan rotation and gravity", [&](Rigidbody& rb) { rb.rotation = inf; rb.gravity_scale = nan; }, true},
+      {"odd friction", [&](Rigidbody& rb) { rb.friction = -1.0f; rb.bounciness = nan; }, true},
+      {"far away", [](Rigidbody& rb) { rb.x = 1e30f; }, true},
+  };
+  std::vector<std::unique_ptr<Rigidbody>> built;
+  for (const Case& c : cases) {
+    auto rb = std::make_unique<Rigidbody>();
+    c.configure(*rb);
+    if (c.built) {
+      rb->OnStart();
+      EXPECT_NE(rb->body, nullptr) << c.name;
+      built.push_back(std::move(rb));
+    } else {
+      EXPECT_THROW(rb->OnStart(), std::runtime_error) << c.name;
+      EXPECT_EQ(rb->body, nullptr) << c.name;
+    }
+  }
+  // Odd motion on the bodies that exist, then steps and rays through all of it.
+  built[0]->SetVelocity(b2Vec2(nan, inf));
+  built[1]->AddForce(b2Vec2(inf, -inf));
+  built[2]->SetPosition(b2Vec2(1e38f, -1e38f));
+  built[3]->SetUpDirection(b2Vec2(nan, nan));
+  built[4]->SetRotation(inf);
+  built[4]->SetAngularVelocity(nan);
+  for (int i = 0; i < 5; ++i) StepPhysicsWorld();
+  CastRay(b2Vec2(-10, 0), b2Vec2(1, 0), 20.0f);
+  CastRay(b2Vec2(nan, 0), b2Vec2(1, 0), 20.0f);
+  CastRay(b2Vec2(0.1f, 0), b2Vec2(1, 0), 1e-20f);  // end point rounds onto the origin
+  for (auto& rb : built) rb->OnDestroy();
 }
 
 }  // namespace
