@@ -34,6 +34,7 @@ int body_destruction_depth = 0;
 // in their fixtures. Both only change when bodies are built or destroyed.
 std::unordered_map<b2Body*, Rigidbody*> body_owners;
 std::unordered_map<Actor*, int> bodies_per_actor;
+std::unordered_multimap<Actor*, Rigidbody*> rigidbodies_by_actor;
 
 Actor* FixtureActor(const b2Fixture* fixture) {
   return reinterpret_cast<Actor*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
@@ -155,8 +156,27 @@ void ForgetRigidbody(Rigidbody* rigidbody) {
   }
 }
 
+void NoteRigidbodyActor(Rigidbody* rigidbody, Actor* old_actor, Actor* new_actor) {
+  if (old_actor != nullptr) {
+    auto [first, last] = rigidbodies_by_actor.equal_range(old_actor);
+    for (auto it = first; it != last; ++it) {
+      if (it->second == rigidbody) {
+        rigidbodies_by_actor.erase(it);
+        break;
+      }
+    }
+  }
+  if (new_actor != nullptr) rigidbodies_by_actor.emplace(new_actor, rigidbody);
+}
+
 void ReleaseActorBodies(Actor* actor) {
-  if (actor == nullptr || physics_world == nullptr) return;
+  if (actor == nullptr) return;
+  auto [first, last] = rigidbodies_by_actor.equal_range(actor);
+  for (auto it = first; it != last; ++it) {
+    if (it->second->actor == actor) it->second->actor = nullptr;
+  }
+  rigidbodies_by_actor.erase(actor);
+  if (physics_world == nullptr) return;
   if (bodies_per_actor.find(actor) == bodies_per_actor.end()) return;
   std::vector<b2Body*> bodies;
   for (b2Body* body = physics_world->GetBodyList(); body != nullptr; body = body->GetNext()) {

@@ -41,8 +41,12 @@ void DestroyBody(b2Body* body);
 // A Rigidbody going away: its queued changes are dropped.
 void ForgetRigidbody(Rigidbody* rigidbody);
 
+// Which Rigidbody objects name which actor in their `actor` field.
+void NoteRigidbodyActor(Rigidbody* rigidbody, Actor* old_actor, Actor* new_actor);
+
 // Call when an actor object is about to be freed (after its OnDestroy calls).
-// Every body whose fixtures still name the actor loses its body, so that no
-// contact or raycast ever hands out the freed actor. Normally there is none:
-// the actor's Rigidbody destroyed its body in OnDestroy.
+// Every body whose fixtures still name the actor loses its body, and every
+// Rigidbody naming it forgets it, so that no contact, raycast or later OnStart
+// ever hands out the freed actor. Normally there is no such body: the actor's
+// Rigidbody destroyed it in OnDestroy.
 void ReleaseActorBodies(Actor* actor);

@@ -138,9 +138,12 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       key(other.key),
       actor(other.actor),
       enabled(other.enabled),
-      body(nullptr) {}
+      body(nullptr) {
+  NoteRigidbodyActor(this, nullptr, actor);
+}
 
 Rigidbody::~Rigidbody() {
+  NoteRigidbodyActor(this, actor, nullptr);
   ForgetRigidbody(this);
   if (body != nullptr) {
     b2Body* old = body;
@@ -256,6 +259,11 @@ void Rigidbody::OnDestroy() {
   b2Body* old = body;
   body = nullptr;  // a script run by the exit callbacks sees no body any more
   DestroyBody(old);
+}
+
+void Rigidbody::SetActor(Actor* new_actor) {
+  NoteRigidbodyActor(this, actor, new_actor);
+  actor = new_actor;
 }
 
 // ---------------------------------------------------------------------------

@@ -78,6 +78,9 @@ class Rigidbody {
   // Destroys the body; nothing happens when there is none.
   void OnDestroy();
 
+  // Sets `actor`, keeping track of which Rigidbody names which actor.
+  void SetActor(Actor* new_actor);
+
   // The queued forms, run by ApplyPendingBodyChanges once the world is unlocked.
   // BuildBody reports refused values on the actor instead of throwing.
   void BuildBody();

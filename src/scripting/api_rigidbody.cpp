@@ -1,6 +1,18 @@
+#include <string>
+
 #include "physics/rigidbody.h"
 #include "scripting/api.h"
 #include "scripting/lua_binding.h"
+
+namespace {
+// The actor goes through SetActor so that the physics side knows who names whom.
+// stack: self, key
+Actor* Rigidbody_GetActor(Rigidbody* self) { return self->actor; }
+// stack: self, key, actor
+void Rigidbody_SetActor(Rigidbody* self, const std::string& key, Actor* actor) {
+  self->SetActor(actor);
+}
+}  // namespace
 
 // Engine-owned: components are pointer userdata that Lua never frees; only a
 // Rigidbody() made by a script belongs to Lua.
@@ -27,7 +39,7 @@ void RegisterRigidbodyClass(lua_State* L) {
       .Property<&Rigidbody::enabled>("enabled")
       .Property<&Rigidbody::key>("key")
       .Property<&Rigidbody::type>("type")
-      .Property<&Rigidbody::actor>("actor")
+      .Property("actor", &luab::Bind<&Rigidbody_GetActor>, &luab::Bind<&Rigidbody_SetActor>)
       .Property<&Rigidbody::x>("x")
       .Property<&Rigidbody::y>("y")
       .Property<&Rigidbody::body_type>("body_type")
