@@ -31,6 +31,9 @@ TEST(Physics, BodiesFallMoveOrStayByBodyType) {
             "Early before start 3.0 4.0 rotation 0.0\n"
             "Early foo nil\n"
             "Early assign foo false resources/component_types/EarlyProbe.lua:10: No writable member 'foo'\n"
+            // The physics library cannot give a flat box a mass: refused, no body.
+            "\033[31mFlat : Rigidbody cannot build its collider: a box of width 0 and height 1 "
+            "with density 1 has no usable mass\033[0m\n"
             "Faller y 0.0\n"
             "Faller frame 1 grows true\n"
             "Faller frame 2 grows true\n"
@@ -41,6 +44,7 @@ TEST(Physics, BodiesFallMoveOrStayByBodyType) {
             "Static moved false rose false\n"
             "Empty moved false rose false\n"
             "Banana moved false rose false\n"
+            "Flat moved false rose false\n"
             "Faller frame 3 grows true\n"
             "Faller property y 0.0\n");
 }
