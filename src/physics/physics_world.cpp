@@ -169,33 +169,42 @@ void NoteRigidbodyActor(Rigidbody* rigidbody, Actor* old_actor, Actor* new_actor
   if (new_actor != nullptr) rigidbodies_by_actor.emplace(new_actor, rigidbody);
 }
 
-void ReleaseActorBodies(Actor* actor) {
-  if (actor == nullptr) return;
+namespace {
+void ForgetActorInRigidbodies(Actor* actor) {
   auto [first, last] = rigidbodies_by_actor.equal_range(actor);
   for (auto it = first; it != last; ++it) {
     if (it->second->actor == actor) it->second->actor = nullptr;
   }
   rigidbodies_by_actor.erase(actor);
-  if (physics_world == nullptr) return;
-  if (bodies_per_actor.find(actor) == bodies_per_actor.end()) return;
-  std::vector<b2Body*> bodies;
+}
+
+b2Body* FindBodyNaming(Actor* actor) {
   for (b2Body* body = physics_world->GetBodyList(); body != nullptr; body = body->GetNext()) {
-    if (BodyActor(body) == actor) bodies.push_back(body);
+    if (BodyActor(body) == actor) return body;
   }
-  for (b2Body* body : bodies) {
+  return nullptr;
+}
+}  // namespace
+
+void ReleaseActorBodies(Actor* actor) {
+  if (actor == nullptr) return;
+  ForgetActorInRigidbodies(actor);
+  if (physics_world == nullptr || bodies_per_actor.count(actor) == 0) return;
+  // One body at a time, looked up afresh: exit callbacks of one destruction may
+  // destroy or build others.
+  while (b2Body* body = FindBodyNaming(actor)) {
     auto owner = body_owners.find(body);
-    if (owner != body_owners.end()) {
-      owner->second->body = nullptr;
-      body_owners.erase(owner);
-    } else {
-      // Already queued for destruction; the queue destroys it.
-      ClearFixtureActors(body);
+    if (owner == body_owners.end()) {
+      ClearFixtureActors(body);  // already queued for destruction
       continue;
     }
-    if (PhysicsWorldBusy() || applying_changes) {
-      // Cannot destroy it yet: make its fixtures anonymous so nothing reaches the actor.
-      ClearFixtureActors(body);
-    }
+    owner->second->body = nullptr;
+    body_owners.erase(owner);
+    // While the world is busy the body can only be queued: make its fixtures
+    // anonymous so that nothing reaches the actor meanwhile.
+    if (PhysicsWorldBusy() || applying_changes) ClearFixtureActors(body);
     DestroyBody(body);
   }
+  // A script run by those exit callbacks may have handed the actor out again.
+  ForgetActorInRigidbodies(actor);
 }
