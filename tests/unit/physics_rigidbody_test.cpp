@@ -14,6 +14,7 @@
 #include "physics/physics_world.h"
 #include "physics/raycast.h"
 #include "physics/rigidbody.h"
+#include "scene/actor.h"
 
 // These tests share the one process-wide world; each removes the bodies it builds.
 namespace {
@@ -293,6 +294,36 @@ TEST(PhysicsRigidbody, OddPropertiesAreRefusedOrSurvived) {
   CastRay(b2Vec2(nan, 0), b2Vec2(1, 0), 20.0f);
   CastRay(b2Vec2(0.1f, 0), b2Vec2(1, 0), 1e-20f);  // end point rounds onto the origin
   for (auto& rb : built) rb->OnDestroy();
+}
+
+// An actor going away takes every body that still names it, and every Rigidbody
+// forgets it, whoever started them.
+TEST(PhysicsRigidbody, ReleasedActorLeavesNoBodyBehind) {
+  auto actor = std::make_unique<Actor>();
+  Rigidbody owned;
+  owned.SetActor(actor.get());
+  owned.body_type = "static";
+  owned.x = 100.0f;
+  owned.OnStart();
+  Rigidbody copy(owned);
+  copy.OnStart();
+  ASSERT_EQ(CastRay(b2Vec2(98, 0), b2Vec2(1, 0), 4.0f).size(), 1u);
+  const int bodies = physics_world->GetBodyCount();
+
+  ReleaseActorBodies(actor.get());
+  EXPECT_EQ(owned.body, nullptr);
+  EXPECT_EQ(copy.body, nullptr);
+  EXPECT_EQ(owned.actor, nullptr);
+  EXPECT_EQ(copy.actor, nullptr);
+  EXPECT_EQ(physics_world->GetBodyCount(), bodies - 2);
+  EXPECT_TRUE(CastRay(b2Vec2(98, 0), b2Vec2(1, 0), 4.0f).empty());
+  actor.reset();
+
+  // Started again, it names no actor: rays pass it by.
+  owned.OnStart();
+  EXPECT_NE(owned.body, nullptr);
+  EXPECT_TRUE(CastRay(b2Vec2(98, 0), b2Vec2(1, 0), 4.0f).empty());
+  owned.OnDestroy();
 }
 
 }  // namespace
