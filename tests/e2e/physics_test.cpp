@@ -145,6 +145,16 @@ TEST(Physics, ChangesInsideCallbacksWaitForTheStepAndDestroyedActorsLetGo) {
       "Keeper CollisionEnter other=Doomed",
       "Doomed TriggerEnter other=Keeper",
       "Keeper TriggerEnter other=Doomed",
+      "Quitter CollisionEnter other=Pusher",
+      "Pusher CollisionEnter other=Quitter",
+      "Quitter has body during callback false",
+      "Quitter TriggerEnter other=Pusher",
+      "Pusher TriggerEnter other=Quitter",
+      // Right after the frame 0 step: the queued destruction ends both contacts.
+      "Quitter CollisionExit other=Pusher",
+      "Pusher CollisionExit other=Quitter",
+      "Quitter TriggerExit other=Pusher",
+      "Pusher TriggerExit other=Quitter",
       // Frame 1: applied after the step.
       "Jumper frame 1 at 10.000 10.000 rotation 45.000",
       "extra has body true",
@@ -165,6 +175,9 @@ TEST(Physics, ChangesInsideCallbacksWaitForTheStepAndDestroyedActorsLetGo) {
     return std::find(lines.begin(), lines.end(), line) - lines.begin();
   };
   EXPECT_LT(at("extra has body during callback false"), at("Jumper frame 1 at 10.000 10.000 rotation 45.000"));
+  EXPECT_LT(at("Quitter has body during callback false"), at("Quitter TriggerExit other=Pusher"));
+  EXPECT_LT(at("Quitter TriggerExit other=Pusher"), at("Jumper frame 1 at 10.000 10.000 rotation 45.000"));
+  EXPECT_LT(at("Pusher CollisionExit other=Quitter"), at("Jumper frame 1 at 10.000 10.000 rotation 45.000"));
   EXPECT_LT(at("Jumper frame 1 at 10.000 10.000 rotation 45.000"), at("Keeper CollisionExit other=Doomed"));
   EXPECT_LT(at("Keeper CollisionExit other=Doomed"), at("Wall CollisionExit other=Jumper"));
 }

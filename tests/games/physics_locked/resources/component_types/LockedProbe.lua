@@ -9,6 +9,7 @@ extra = nil  -- a Rigidbody made by a script, started inside a callback
 LockedProbe = {
   jump = false,
   doomed = false,
+  quit_body = false,
   OnStart = function(self)
     self.rb = self.actor:GetComponent("Rigidbody")
   end,
@@ -24,6 +25,10 @@ LockedProbe = {
   end,
   OnCollisionEnter = function(self, c)
     Debug.Log(self.actor:GetName() .. " CollisionEnter other=" .. c.other:GetName())
+    if self.quit_body then
+      self.rb:OnDestroy()  -- the body goes right after the step; its exits fire then
+      Debug.Log("Quitter has body during callback " .. tostring(self.rb:GetGravityScale() ~= 0))
+    end
     if self.jump then
       self.rb:SetPosition(Vector2(10, 10))
       self.rb:SetRotation(45)
