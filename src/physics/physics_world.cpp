@@ -1,5 +1,210 @@
 #include "physics/physics_world.h"
 
-b2World* physics_world = nullptr;
+#include <unordered_map>
+#include <vector>
 
-void StepPhysicsWorld() {}
+#include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_world.h>
+
+#include "physics/contact_listener.h"
+#include "physics/physics_constants.h"
+#include "physics/rigidbody.h"
+
+b2World* physics_world = nullptr;
+ContactListener* contact_listener = nullptr;
+
+namespace {
+enum class PendingKind { kStart, kMove, kTurn, kDestroy };
+
+struct PendingChange {
+  PendingKind kind;
+  Rigidbody* rigidbody;  // kStart, kMove, kTurn; null once that Rigidbody is gone
+  b2Body* body;          // kDestroy
+  b2Vec2 position;       // kMove
+  float radians;         // kTurn
+};
+
+std::vector<PendingChange> pending_changes;
+bool applying_changes = false;
+// Nesting depth of DestroyBody calls in progress (exit callbacks can destroy more).
+int body_destruction_depth = 0;
+
+// Which Rigidbody built each live body, and how many live bodies name each actor
+// in their fixtures. Both only change when bodies are built or destroyed.
+std::unordered_map<b2Body*, Rigidbody*> body_owners;
+std::unordered_map<Actor*, int> bodies_per_actor;
+std::unordered_multimap<Actor*, Rigidbody*> rigidbodies_by_actor;
+
+Actor* FixtureActor(const b2Fixture* fixture) {
+  return reinterpret_cast<Actor*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
+}
+
+// All of a body's collider and trigger fixtures name the same actor.
+Actor* BodyActor(b2Body* body) {
+  for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
+    if (Actor* actor = FixtureActor(fixture)) return actor;
+  }
+  return nullptr;
+}
+
+void CountActorBody(Actor* actor, int delta) {
+  if (actor == nullptr) return;
+  int& count = bodies_per_actor[actor];
+  count += delta;
+  if (count <= 0) bodies_per_actor.erase(actor);
+}
+
+// Makes the body's fixtures name no actor (the contact listener then skips that side).
+void ClearFixtureActors(b2Body* body) {
+  CountActorBody(BodyActor(body), -1);
+  for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
+    fixture->GetUserData().pointer = 0;
+  }
+}
+
+void DestroyBodyNow(b2Body* body) {
+  CountActorBody(BodyActor(body), -1);
+  ++body_destruction_depth;
+  physics_world->DestroyBody(body);  // ends its contacts: exit callbacks run here
+  --body_destruction_depth;
+}
+}  // namespace
+
+b2World* EnsurePhysicsWorld() {
+  if (physics_world == nullptr) {
+    physics_world = new b2World(b2Vec2(kGravityX, kGravityY));
+    contact_listener = new ContactListener();
+    physics_world->SetContactListener(contact_listener);
+  }
+  return physics_world;
+}
+
+void StepPhysicsWorld() {
+  if (physics_world == nullptr) return;
+  physics_world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
+  ApplyPendingBodyChanges();
+}
+
+bool PhysicsWorldBusy() {
+  return physics_world != nullptr && (physics_world->IsLocked() || body_destruction_depth > 0);
+}
+
+void QueueBodyStart(Rigidbody* rigidbody) {
+  pending_changes.push_back({PendingKind::kStart, rigidbody, nullptr, b2Vec2(0.0f, 0.0f), 0.0f});
+}
+
+void CancelQueuedBodyStart(Rigidbody* rigidbody) {
+  for (PendingChange& change : pending_changes) {
+    if (change.kind == PendingKind::kStart && change.rigidbody == rigidbody) change.rigidbody = nullptr;
+  }
+}
+
+void QueueBodyMove(Rigidbody* rigidbody, b2Vec2 position) {
+  pending_changes.push_back({PendingKind::kMove, rigidbody, nullptr, position, 0.0f});
+}
+
+void QueueBodyTurn(Rigidbody* rigidbody, float radians) {
+  pending_changes.push_back({PendingKind::kTurn, rigidbody, nullptr, b2Vec2(0.0f, 0.0f), radians});
+}
+
+void ApplyPendingBodyChanges() {
+  if (applying_changes || PhysicsWorldBusy()) return;
+  applying_changes = true;
+  // Exit callbacks of a destroyed body may queue more; they are picked up in turn.
+  for (size_t i = 0; i < pending_changes.size(); ++i) {
+    const PendingChange change = pending_changes[i];
+    switch (change.kind) {
+      case PendingKind::kStart:
+        if (change.rigidbody != nullptr && change.rigidbody->body == nullptr) {
+          change.rigidbody->BuildBody();
+        }
+        break;
+      case PendingKind::kMove:
+        if (change.rigidbody != nullptr) change.rigidbody->MoveBody(change.position);
+        break;
+      case PendingKind::kTurn:
+        if (change.rigidbody != nullptr) change.rigidbody->TurnBody(change.radians);
+        break;
+      case PendingKind::kDestroy:
+        DestroyBodyNow(change.body);
+        break;
+    }
+  }
+  pending_changes.clear();
+  applying_changes = false;
+}
+
+void TrackBody(b2Body* body, Rigidbody* rigidbody, Actor* actor) {
+  body_owners[body] = rigidbody;
+  if (BodyActor(body) != nullptr) CountActorBody(actor, +1);
+}
+
+void DestroyBody(b2Body* body) {
+  body_owners.erase(body);
+  if (PhysicsWorldBusy() || applying_changes) {
+    pending_changes.push_back({PendingKind::kDestroy, nullptr, body, b2Vec2(0.0f, 0.0f), 0.0f});
+    return;
+  }
+  DestroyBodyNow(body);
+  ApplyPendingBodyChanges();
+}
+
+void ForgetRigidbody(Rigidbody* rigidbody) {
+  for (PendingChange& change : pending_changes) {
+    if (change.rigidbody == rigidbody) change.rigidbody = nullptr;
+  }
+}
+
+void NoteRigidbodyActor(Rigidbody* rigidbody, Actor* old_actor, Actor* new_actor) {
+  if (old_actor != nullptr) {
+    auto [first, last] = rigidbodies_by_actor.equal_range(old_actor);
+    for (auto it = first; it != last; ++it) {
+      if (it->second == rigidbody) {
+        rigidbodies_by_actor.erase(it);
+        break;
+      }
+    }
+  }
+  if (new_actor != nullptr) rigidbodies_by_actor.emplace(new_actor, rigidbody);
+}
+
+namespace {
+void ForgetActorInRigidbodies(Actor* actor) {
+  auto [first, last] = rigidbodies_by_actor.equal_range(actor);
+  for (auto it = first; it != last; ++it) {
+    if (it->second->actor == actor) it->second->actor = nullptr;
+  }
+  rigidbodies_by_actor.erase(actor);
+}
+
+b2Body* FindBodyNaming(Actor* actor) {
+  for (b2Body* body = physics_world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+    if (BodyActor(body) == actor) return body;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void ReleaseActorBodies(Actor* actor) {
+  if (actor == nullptr) return;
+  ForgetActorInRigidbodies(actor);
+  if (physics_world == nullptr || bodies_per_actor.count(actor) == 0) return;
+  // One body at a time, looked up afresh: exit callbacks of one destruction may
+  // destroy or build others.
+  while (b2Body* body = FindBodyNaming(actor)) {
+    auto owner = body_owners.find(body);
+    if (owner == body_owners.end()) {
+      ClearFixtureActors(body);  // already queued for destruction
+      continue;
+    }
+    owner->second->body = nullptr;
+    body_owners.erase(owner);
+    // While the world is busy the body can only be queued: make its fixtures
+    // anonymous so that nothing reaches the actor meanwhile.
+    if (PhysicsWorldBusy() || applying_changes) ClearFixtureActors(body);
+    DestroyBody(body);
+  }
+  // A script run by those exit callbacks may have handed the actor out again.
+  ForgetActorInRigidbodies(actor);
+}

@@ -1,17 +1,95 @@
 #pragma once
 #include <string>
 
+#include <box2d/b2_math.h>
+
 class Actor;
 class b2Body;
 
-// A body in the physics world. Properties are read once, by OnStart.
+// A body in the physics world, as a native component. The properties are read
+// once, by OnStart; the body never writes back into them.
+//
+// Units: positions in world units (100 pixels at zoom 1), angles in degrees,
+// angular velocities in degrees per second.
+//
+// Without a body (before OnStart, after OnDestroy) SetPosition and GetPosition
+// work on x and y; the other getters return 0 or the zero vector and the other
+// setters do nothing.
+//
+// Inside a contact callback the world is locked: SetPosition, SetRotation,
+// SetUpDirection, SetRightDirection, OnStart and OnDestroy are then queued and
+// carried out right after the step (see ApplyPendingBodyChanges).
 class Rigidbody {
  public:
+  Rigidbody();
+  // Copies every property; the copy has no body of its own until its OnStart.
+  Rigidbody(const Rigidbody& other);
+  Rigidbody& operator=(const Rigidbody& other) = delete;
+  // Only objects made by scripts with Rigidbody() are ever destroyed; their body goes too.
+  ~Rigidbody();
+
+  float x = 0.0f;
+  float y = 0.0f;
+  std::string body_type = "dynamic";
+  float gravity_scale = 1.0f;
+  float angular_friction = 0.3f;
+  float density = 1.0f;
+  bool precise = true;
+  float rotation = 0.0f;  // degrees
+  bool has_collider = true;
+  std::string collider_type = "box";
+  float width = 1.0f;
+  float height = 1.0f;
+  float radius = 0.5f;
+  float friction = 0.3f;
+  float bounciness = 0.3f;
+  bool has_trigger = true;
+  std::string trigger_type = "box";
+  float trigger_width = 1.0f;
+  float trigger_height = 1.0f;
+  float trigger_radius = 0.5f;
   std::string type = "Rigidbody";
   std::string key = "???";
-  Actor* actor = nullptr;
+  Actor* actor = nullptr;  // not owned
   bool enabled = true;
+  b2Body* body = nullptr;  // owned by the physics world; hidden from scripts
 
-  void OnStart() {}
-  void OnDestroy() {}
+  void SetPosition(b2Vec2 position);
+  b2Vec2 GetPosition() const;
+  void SetRotation(float degrees);
+  float GetRotation() const;
+  void SetGravityScale(float scale);
+  float GetGravityScale() const;
+  void AddForce(b2Vec2 force);
+  void SetVelocity(b2Vec2 velocity);
+  b2Vec2 GetVelocity() const;
+  void SetAngularVelocity(float degrees_per_second);
+  float GetAngularVelocity() const;
+  void SetUpDirection(b2Vec2 direction);
+  b2Vec2 GetUpDirection() const;
+  void SetRightDirection(b2Vec2 direction);
+  b2Vec2 GetRightDirection() const;
+
+  // Builds the body (creating the world first if needed). Does nothing when the
+  // component already has a body. Throws std::runtime_error, and builds nothing,
+  // for values the physics library cannot take: a non-finite x or y, a negative
+  // angular_friction, or a shape without usable mass on a dynamic body.
+  void OnStart();
+  // Destroys the body; nothing happens when there is none.
+  void OnDestroy();
+
+  // Sets `actor`, keeping track of which Rigidbody names which actor.
+  void SetActor(Actor* new_actor);
+
+  // The queued forms, run by ApplyPendingBodyChanges once the world is unlocked.
+  // BuildBody reports refused values on the actor instead of throwing.
+  void BuildBody();
+  void MoveBody(b2Vec2 position);
+  void TurnBody(float radians);
 };
+
+// Direction math on a body angle in radians (single precision throughout).
+b2Vec2 UpDirectionFromAngle(float radians);
+b2Vec2 RightDirectionFromAngle(float radians);
+float AngleFromUpDirection(b2Vec2 direction);
+float AngleFromRightDirection(b2Vec2 direction);

@@ -1,4 +1,12 @@
+#include "physics/collision_info.h"
 #include "scripting/api.h"
+#include "scripting/lua_binding.h"
 
-// Not bound yet.
-void RegisterCollisionInfoClass(lua_State* L) {}
+// Value type: scripts receive copies, owned by Lua; no constructor.
+void RegisterCollisionInfoClass(lua_State* L) {
+  luab::Class<CollisionInfo>(L, "CollisionInfo", luab::Ownership::Value)
+      .Property<&CollisionInfo::other>("other")
+      .Property<&CollisionInfo::point>("point")
+      .Property<&CollisionInfo::relative_velocity>("relative_velocity")
+      .Property<&CollisionInfo::normal>("normal");
+}

@@ -1,4 +1,12 @@
+#include "physics/collision_info.h"
 #include "scripting/api.h"
+#include "scripting/lua_binding.h"
 
-// Not bound yet.
-void RegisterHitResultClass(lua_State* L) {}
+// Value type: scripts receive copies, owned by Lua; no constructor.
+void RegisterHitResultClass(lua_State* L) {
+  luab::Class<HitResult>(L, "HitResult", luab::Ownership::Value)
+      .Property<&HitResult::actor>("actor")
+      .Property<&HitResult::point>("point")
+      .Property<&HitResult::normal>("normal")
+      .Property<&HitResult::is_trigger>("is_trigger");
+}

@@ -1,4 +1,50 @@
-#include "scripting/api.h"
+#include <map>
 
-// Not bound yet.
-void RegisterPhysicsApi(lua_State* L) {}
+#include "physics/collision_info.h"
+#include "physics/raycast.h"
+#include "scripting/api.h"
+#include "scripting/lua_binding.h"
+
+namespace {
+struct RayArguments {
+  b2Vec2 origin;
+  b2Vec2 direction;
+  float distance;
+};
+
+RayArguments ReadRayArguments(lua_State* L) {
+  return RayArguments{luab::Stack<b2Vec2>::Get(L, 1), luab::Stack<b2Vec2>::Get(L, 2),
+                      luab::Stack<float>::Get(L, 3)};
+}
+
+// The nearest hit, or nil.
+int Physics_Raycast(lua_State* L) {
+  const RayArguments ray = ReadRayArguments(L);
+  const std::map<float, HitResult>& hits = CastRay(ray.origin, ray.direction, ray.distance);
+  if (hits.empty()) {
+    lua_pushnil(L);  // stack: nil
+  } else {
+    luab::Stack<HitResult>::Push(L, hits.begin()->second);  // stack: hit
+  }
+  return 1;
+}
+
+// A new table of every hit, nearest first, at keys 1, 2, 3, ...
+int Physics_RaycastAll(lua_State* L) {
+  const RayArguments ray = ReadRayArguments(L);
+  const std::map<float, HitResult>& hits = CastRay(ray.origin, ray.direction, ray.distance);
+  lua_createtable(L, static_cast<int>(hits.size()), 0);  // stack: table
+  lua_Integer index = 1;
+  for (const auto& entry : hits) {
+    luab::Stack<HitResult>::Push(L, entry.second);  // stack: table, hit
+    lua_rawseti(L, -2, index++);                     // stack: table
+  }
+  return 1;
+}
+}  // namespace
+
+void RegisterPhysicsApi(lua_State* L) {
+  luab::Namespace(L, "Physics")
+      .Function<&Physics_Raycast>("Raycast")
+      .Function<&Physics_RaycastAll>("RaycastAll");
+}

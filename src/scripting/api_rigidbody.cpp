@@ -1,4 +1,63 @@
-#include "scripting/api.h"
+#include <string>
 
-// Not bound yet.
-void RegisterRigidbodyClass(lua_State* L) {}
+#include "physics/rigidbody.h"
+#include "scripting/api.h"
+#include "scripting/lua_binding.h"
+
+namespace {
+// The actor goes through SetActor so that the physics side knows who names whom.
+// stack: self, key
+Actor* Rigidbody_GetActor(Rigidbody* self) { return self->actor; }
+// stack: self, key, actor
+void Rigidbody_SetActor(Rigidbody* self, const std::string& key, Actor* actor) {
+  self->SetActor(actor);
+}
+}  // namespace
+
+// Engine-owned: components are pointer userdata that Lua never frees; only a
+// Rigidbody() made by a script belongs to Lua.
+void RegisterRigidbodyClass(lua_State* L) {
+  luab::Class<Rigidbody>(L, "Rigidbody", luab::Ownership::EnginePointer)
+      .Constructor()
+      .Method<&Rigidbody::SetPosition>("SetPosition")
+      .Method<&Rigidbody::GetPosition>("GetPosition")
+      .Method<&Rigidbody::SetRotation>("SetRotation")
+      .Method<&Rigidbody::GetRotation>("GetRotation")
+      .Method<&Rigidbody::SetGravityScale>("SetGravityScale")
+      .Method<&Rigidbody::GetGravityScale>("GetGravityScale")
+      .Method<&Rigidbody::AddForce>("AddForce")
+      .Method<&Rigidbody::SetVelocity>("SetVelocity")
+      .Method<&Rigidbody::GetVelocity>("GetVelocity")
+      .Method<&Rigidbody::SetAngularVelocity>("SetAngularVelocity")
+      .Method<&Rigidbody::GetAngularVelocity>("GetAngularVelocity")
+      .Method<&Rigidbody::SetUpDirection>("SetUpDirection")
+      .Method<&Rigidbody::GetUpDirection>("GetUpDirection")
+      .Method<&Rigidbody::SetRightDirection>("SetRightDirection")
+      .Method<&Rigidbody::GetRightDirection>("GetRightDirection")
+      .Method<&Rigidbody::OnStart>("OnStart")
+      .Method<&Rigidbody::OnDestroy>("OnDestroy")
+      .Property<&Rigidbody::enabled>("enabled")
+      .Property<&Rigidbody::key>("key")
+      .Property<&Rigidbody::type>("type")
+      .Property("actor", &luab::Bind<&Rigidbody_GetActor>, &luab::Bind<&Rigidbody_SetActor>)
+      .Property<&Rigidbody::x>("x")
+      .Property<&Rigidbody::y>("y")
+      .Property<&Rigidbody::body_type>("body_type")
+      .Property<&Rigidbody::precise>("precise")
+      .Property<&Rigidbody::rotation>("rotation")
+      .Property<&Rigidbody::gravity_scale>("gravity_scale")
+      .Property<&Rigidbody::density>("density")
+      .Property<&Rigidbody::angular_friction>("angular_friction")
+      .Property<&Rigidbody::has_collider>("has_collider")
+      .Property<&Rigidbody::collider_type>("collider_type")
+      .Property<&Rigidbody::width>("width")
+      .Property<&Rigidbody::height>("height")
+      .Property<&Rigidbody::radius>("radius")
+      .Property<&Rigidbody::friction>("friction")
+      .Property<&Rigidbody::bounciness>("bounciness")
+      .Property<&Rigidbody::has_trigger>("has_trigger")
+      .Property<&Rigidbody::trigger_type>("trigger_type")
+      .Property<&Rigidbody::trigger_width>("trigger_width")
+      .Property<&Rigidbody::trigger_height>("trigger_height")
+      .Property<&Rigidbody::trigger_radius>("trigger_radius");
+}

@@ -1,0 +1,400 @@
+#include "physics/rigidbody.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
+#include <box2d/b2_world.h>
+
+#include "physics/physics_constants.h"
+#include "physics/physics_world.h"
+#include "physics/vector2.h"
+#include "scene/actor.h"
+
+namespace {
+b2BodyType BodyTypeFromName(const std::string& name) {
+  if (name == "dynamic") return b2_dynamicBody;
+  if (name == "kinematic") return b2_kinematicBody;
+  return b2_staticBody;  // "static" and anything unrecognised
+}
+
+// Both shapes live on the caller's stack; the fixture call copies the one chosen.
+struct ShapeChoice {
+  b2PolygonShape box;
+  b2CircleShape circle;
+};
+
+// The shape for a collider or trigger type, or null for a type we do not know.
+const b2Shape* MakeShape(ShapeChoice& choice, const std::string& shape_type, float width,
+                         float height, float radius) {
+  if (shape_type == "box") {
+    choice.box.SetAsBox(width * 0.5f, height * 0.5f);
+    return &choice.box;
+  }
+  if (shape_type == "circle") {
+    choice.circle.m_radius = radius;
+    return &choice.circle;
+  }
+  return nullptr;
+}
+bool IsKnownShape(const std::string& shape_type) {
+  return shape_type == "box" || shape_type == "circle";
+}
+
+std::string Number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+  return text;
+}
+
+// The physics library stops the whole program on a shape whose mass or rotational
+// inertia it cannot compute. We check beforehand, in double precision and with a
+// wide margin, that area, mass and inertia stay well inside the float range.
+bool HasUsableMass(const std::string& shape_type, float width, float height, float radius,
+                   float density) {
+  constexpr double kPi = 3.14159265358979;
+  constexpr double kSmallest = 1e-30;
+  constexpr double kLargest = 1e30;
+  constexpr double kSmallestArea = 1e-6;
+  double area = 0.0;
+  double inertia = 0.0;  // per unit density, about the centre
+  if (shape_type == "box") {
+    const double w = width, h = height;
+    area = w * h;
+    inertia = area * (w * w + h * h) / 12.0;
+  } else {
+    const double r = radius;
+    area = kPi * r * r;
+    inertia = area * r * r / 2.0;
+  }
+  const double d = density;
+  return area >= kSmallestArea && area * d <= kLargest && inertia * d >= kSmallest &&
+         inertia * d <= kLargest;
+}
+
+// Why the physics library would refuse to build this body, or "" when it accepts it.
+std::string FindBodyProblem(const Rigidbody& rb) {
+  if (!std::isfinite(rb.x) || !std::isfinite(rb.y)) {
+    return "Rigidbody cannot build its body: x and y must be finite numbers";
+  }
+  if (!(rb.angular_friction >= 0.0f) || !std::isfinite(rb.angular_friction)) {
+    return "Rigidbody cannot build its body: angular_friction must be a finite number, 0 or more";
+  }
+  // Only a dynamic body with positive density has its mass computed.
+  if (BodyTypeFromName(rb.body_type) != b2_dynamicBody || !(rb.density > 0.0f)) return "";
+  auto problem = [&](const char* fixture, const std::string& shape_type, float width, float height,
+                     float radius) -> std::string {
+    if (HasUsableMass(shape_type, width, height, radius, rb.density)) return "";
+    const std::string size = shape_type == "box"
+                                 ? "width " + Number(width) + " and height " + Number(height)
+                                 : "radius " + Number(radius);
+    return std::string("Rigidbody cannot build its ") + fixture + ": a " + shape_type + " of " +
+           size + " with density " + Number(rb.density) + " has no usable mass";
+  };
+  const bool collider = rb.has_collider && IsKnownShape(rb.collider_type);
+  const bool trigger = rb.has_trigger && IsKnownShape(rb.trigger_type);
+  if (collider) {
+    std::string text = problem("collider", rb.collider_type, rb.width, rb.height, rb.radius);
+    if (!text.empty()) return text;
+  }
+  if (trigger) {
+    std::string text = problem("trigger", rb.trigger_type, rb.trigger_width, rb.trigger_height,
+                               rb.trigger_radius);
+    if (!text.empty()) return text;
+  }
+  if (!collider && !trigger) return problem("body", "box", rb.width, rb.height, 0.0f);
+  return "";
+}
+}  // namespace
+
+Rigidbody::Rigidbody() = default;
+
+Rigidbody::Rigidbody(const Rigidbody& other)
+    : x(other.x),
+      y(other.y),
+      body_type(other.body_type),
+      gravity_scale(other.gravity_scale),
+      angular_friction(other.angular_friction),
+      density(other.density),
+      precise(other.precise),
+      rotation(other.rotation),
+      has_collider(other.has_collider),
+      collider_type(other.collider_type),
+      width(other.width),
+      height(other.height),
+      radius(other.radius),
+      friction(other.friction),
+      bounciness(other.bounciness),
+      has_trigger(other.has_trigger),
+      trigger_type(other.trigger_type),
+      trigger_width(other.trigger_width),
+      trigger_height(other.trigger_height),
+      trigger_radius(other.trigger_radius),
+      type(other.type),
+      key(other.key),
+      actor(other.actor),
+      enabled(other.enabled),
+      body(nullptr) {
+  NoteRigidbodyActor(this, nullptr, actor);
+}
+
+Rigidbody::~Rigidbody() {
+  NoteRigidbodyActor(this, actor, nullptr);
+  ForgetRigidbody(this);
+  if (body != nullptr) {
+    b2Body* old = body;
+    body = nullptr;
+    DestroyBody(old);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Building and destroying the body
+
+void Rigidbody::OnStart() {
+  if (body != nullptr) return;  // a second OnStart must not leave an ownerless body behind
+  const std::string problem = FindBodyProblem(*this);
+  if (!problem.empty()) throw std::runtime_error(problem);  // a Lua error for the caller
+  EnsurePhysicsWorld();
+  if (PhysicsWorldBusy()) {
+    QueueBodyStart(this);
+    return;
+  }
+  BuildBody();
+}
+
+void Rigidbody::BuildBody() {
+  // Properties may have changed since a queued OnStart checked them.
+  const std::string problem = FindBodyProblem(*this);
+  if (!problem.empty()) {
+    if (actor != nullptr) actor->ReportError(problem);
+    return;
+  }
+  b2World* world = EnsurePhysicsWorld();
+
+  b2BodyDef definition;
+  definition.type = BodyTypeFromName(body_type);
+  definition.position.Set(x, y);
+  definition.angle = 0.0f;
+  definition.linearVelocity.SetZero();
+  definition.angularVelocity = 0.0f;
+  definition.linearDamping = 0.0f;
+  definition.angularDamping = angular_friction;
+  definition.allowSleep = true;
+  definition.awake = true;
+  definition.fixedRotation = false;
+  definition.bullet = precise;
+  definition.enabled = true;
+  definition.gravityScale = gravity_scale;
+  body = world->CreateBody(&definition);
+
+  const uintptr_t actor_data = reinterpret_cast<uintptr_t>(actor);
+  bool has_fixture = false;
+  ShapeChoice choice;
+
+  // The collider comes before the trigger. A shape type we do not know gets no fixture.
+  if (has_collider) {
+    if (const b2Shape* shape = MakeShape(choice, collider_type, width, height, radius)) {
+      b2FixtureDef fixture;
+      fixture.shape = shape;
+      fixture.density = density;
+      fixture.friction = friction;
+      fixture.restitution = bounciness;
+      fixture.restitutionThreshold = kRestitutionThreshold;
+      fixture.isSensor = false;
+      fixture.filter.categoryBits = kColliderCategory;
+      fixture.filter.maskBits = kColliderMask;
+      fixture.filter.groupIndex = 0;
+      fixture.userData.pointer = actor_data;
+      body->CreateFixture(&fixture);
+      has_fixture = true;
+    }
+  }
+  if (has_trigger) {
+    if (const b2Shape* shape =
+            MakeShape(choice, trigger_type, trigger_width, trigger_height, trigger_radius)) {
+      b2FixtureDef fixture;
+      fixture.shape = shape;
+      fixture.density = density;
+      fixture.friction = friction;
+      fixture.restitution = bounciness;
+      fixture.restitutionThreshold = kRestitutionThreshold;
+      fixture.isSensor = true;
+      fixture.filter.categoryBits = kTriggerCategory;
+      fixture.filter.maskBits = kTriggerMask;
+      fixture.filter.groupIndex = 0;
+      fixture.userData.pointer = actor_data;
+      body->CreateFixture(&fixture);
+      has_fixture = true;
+    }
+  }
+  // The placeholder only gives the body its mass; it touches nothing and rays pass
+  // it by. A body whose requested shapes were all of unknown types gets it too.
+  if (!has_fixture) {
+    choice.box.SetAsBox(width * 0.5f, height * 0.5f);
+    b2FixtureDef fixture;
+    fixture.shape = &choice.box;
+    fixture.density = density;
+    fixture.friction = kPlaceholderFriction;
+    fixture.restitution = 0.0f;
+    fixture.restitutionThreshold = kRestitutionThreshold;
+    fixture.isSensor = true;
+    fixture.filter.categoryBits = kPlaceholderCategory;
+    fixture.filter.maskBits = kPlaceholderMask;
+    fixture.filter.groupIndex = 0;
+    body->CreateFixture(&fixture);
+  }
+
+  body->SetTransform(body->GetPosition(), rotation * kDegreesToRadians);
+  TrackBody(body, this, actor);
+}
+
+void Rigidbody::OnDestroy() {
+  CancelQueuedBodyStart(this);  // OnStart then OnDestroy in one callback leaves no body
+  if (body == nullptr) return;
+  b2Body* old = body;
+  body = nullptr;  // a script run by the exit callbacks sees no body any more
+  DestroyBody(old);
+}
+
+void Rigidbody::SetActor(Actor* new_actor) {
+  NoteRigidbodyActor(this, actor, new_actor);
+  actor = new_actor;
+}
+
+// ---------------------------------------------------------------------------
+// Position and angle
+
+void Rigidbody::SetPosition(b2Vec2 position) {
+  if (body == nullptr) {
+    x = position.x;
+    y = position.y;
+    return;
+  }
+  if (PhysicsWorldBusy()) {
+    QueueBodyMove(this, position);
+    return;
+  }
+  MoveBody(position);
+}
+
+b2Vec2 Rigidbody::GetPosition() const {
+  if (body == nullptr) return b2Vec2(x, y);
+  return body->GetPosition();
+}
+
+void Rigidbody::MoveBody(b2Vec2 position) {
+  if (body != nullptr) body->SetTransform(position, body->GetAngle());
+}
+
+void Rigidbody::TurnBody(float radians) {
+  if (body != nullptr) body->SetTransform(body->GetPosition(), radians);
+}
+
+void Rigidbody::SetRotation(float degrees) {
+  if (body == nullptr) return;
+  const float radians = degrees * kDegreesToRadians;
+  if (PhysicsWorldBusy()) {
+    QueueBodyTurn(this, radians);
+    return;
+  }
+  TurnBody(radians);
+}
+
+float Rigidbody::GetRotation() const {
+  if (body == nullptr) return 0.0f;
+  return body->GetAngle() * kRadiansToDegrees;
+}
+
+void Rigidbody::SetUpDirection(b2Vec2 direction) {
+  if (body == nullptr) return;
+  const float radians = AngleFromUpDirection(direction);
+  if (PhysicsWorldBusy()) {
+    QueueBodyTurn(this, radians);
+    return;
+  }
+  TurnBody(radians);
+}
+
+b2Vec2 Rigidbody::GetUpDirection() const {
+  if (body == nullptr) return b2Vec2(0.0f, 0.0f);
+  return UpDirectionFromAngle(body->GetAngle());
+}
+
+void Rigidbody::SetRightDirection(b2Vec2 direction) {
+  if (body == nullptr) return;
+  const float radians = AngleFromRightDirection(direction);
+  if (PhysicsWorldBusy()) {
+    QueueBodyTurn(this, radians);
+    return;
+  }
+  TurnBody(radians);
+}
+
+b2Vec2 Rigidbody::GetRightDirection() const {
+  if (body == nullptr) return b2Vec2(0.0f, 0.0f);
+  return RightDirectionFromAngle(body->GetAngle());
+}
+
+// ---------------------------------------------------------------------------
+// Motion. The physics library accepts these while the world is locked.
+
+void Rigidbody::SetGravityScale(float scale) {
+  if (body != nullptr) body->SetGravityScale(scale);
+}
+
+float Rigidbody::GetGravityScale() const {
+  if (body == nullptr) return 0.0f;
+  return body->GetGravityScale();
+}
+
+void Rigidbody::AddForce(b2Vec2 force) {
+  if (body == nullptr) return;
+  body->ApplyForceToCenter(force, true);  // ignored by kinematic and static bodies
+}
+
+void Rigidbody::SetVelocity(b2Vec2 velocity) {
+  if (body == nullptr) return;
+  body->SetLinearVelocity(velocity);  // ignored by static bodies; wakes unless zero
+}
+
+b2Vec2 Rigidbody::GetVelocity() const {
+  if (body == nullptr) return b2Vec2(0.0f, 0.0f);
+  return body->GetLinearVelocity();
+}
+
+void Rigidbody::SetAngularVelocity(float degrees_per_second) {
+  if (body == nullptr) return;
+  body->SetAngularVelocity(degrees_per_second * kDegreesToRadians);
+}
+
+float Rigidbody::GetAngularVelocity() const {
+  if (body == nullptr) return 0.0f;
+  return body->GetAngularVelocity() * kRadiansToDegrees;
+}
+
+// ---------------------------------------------------------------------------
+// Direction math
+
+b2Vec2 UpDirectionFromAngle(float radians) {
+  return Vector2Normalized(b2Vec2(std::sin(radians), -std::cos(radians)));
+}
+
+b2Vec2 RightDirectionFromAngle(float radians) {
+  // The second component as -sin(-angle): the sign of a zero result follows from it.
+  return Vector2Normalized(b2Vec2(std::cos(radians), -std::sin(-radians)));
+}
+
+float AngleFromUpDirection(b2Vec2 direction) {
+  const b2Vec2 n = Vector2Normalized(direction);
+  // A zero vector stays as it is: atan2(+0, -0) is pi, a half turn.
+  return std::atan2(n.x, -n.y);
+}
+
+float AngleFromRightDirection(b2Vec2 direction) {
+  return AngleFromUpDirection(direction) - kHalfPi;
+}
