@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include "game_run.h"
+
+// Keeper (id 0) asks for "second" then "third" in frame 0 and survives the change;
+// Doomed (id 1) does not; New comes with "third".
+TEST(Scene, LoadIsDeferredAndSurvivorsKeepTheirState) {
+  GameRun run = RunGame("scripting_scene");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "keeper start main\nDoomed start 1\n"
+            "keeper update 0 main\nstill main\nDoomed update 1\n"
+            "Doomed late 1\n"
+            // after frame 0 is presented: only the second request is carried out
+            "Doomed destroy 1\n"
+            // frame 1: Keeper is not started again and runs before New
+            "New start 1\n"
+            "keeper update 1 third\nNew update 1\n"
+            "New late 1\n"
+            "keeper update 2 third\nkeeper 3 0\n"
+            "New destroy 1\n");
+  EXPECT_EQ(run.FrameCount(), 2);
+}
