@@ -13,7 +13,7 @@ std::string Red(const std::string& actor, const std::string& text) {
 // P (id 0, survives the change to "second") adds, finds and removes components;
 // Q (id 1) is purged at the change; R (id 2) comes with "second".
 TEST(Actor, AddAndRemoveComponents) {
-  GameRun run = RunGame("scripting_components");
+  GameRun run = RunGame("scripting_components", {.timeout_seconds = 20});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out,
             // frame 0: r0 on P waits for P's next start pass; Q's start pass is
@@ -26,15 +26,15 @@ TEST(Actor, AddAndRemoveComponents) {
             // frame 1: r0 starts; removed during the update pass it gets no
             // OnUpdate, and OnDestroy at P's late-update pass; r3, added and
             // removed before its start, gets nothing; r2 on R waits a frame
-            "P tag start r0\n"
-            "adder update 1\nr2 true\nnil false\n"
+            "P tag start r0\nR tag start a\n"
+            "adder update 1\nr2 true\nnil false\nR tag update a\n"
             "P tag destroy r0\n"
-            // frame 2: R's r2 starts; P removing it only disables it
+            // frame 2: R's r2 starts; P removing R's a only disables it
             "R tag start r2\n"
-            "adder update 2\ntrue\n"
-            // frame 3: quit; R still holds r2
+            "adder update 2\ntrue\nR tag update r2\n"
+            // frame 3: P still has its own a; quit, R still holds both
             "adder update 3\n"
-            "R tag destroy r2\n");
+            "R tag destroy a\nR tag destroy r2\n");
 }
 
 // Ids: template Ghost 0, K 1, Victim 2, Starter 3; K's instances 4 and 5.

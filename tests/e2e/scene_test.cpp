@@ -21,3 +21,16 @@ TEST(Scene, LoadIsDeferredAndSurvivorsKeepTheirState) {
             "New destroy 1\n");
   EXPECT_EQ(run.FrameCount(), 2);
 }
+
+// Ids: template Kid 0, Solo 1, the Kid instance 2, Next 3. Solo destroys itself
+// in the frame that asks for "next", so no actor is left to purge at the change
+// and the Kid made in that frame joins the new scene.
+TEST(Scene, ActorsMadeBeforeAChangeWithNothingToPurgeJoinTheNewScene) {
+  GameRun run = RunGame("scripting_scene_empty");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Solo destroy\n"
+            "Kid start 1\nNext start 1\n"
+            "Kid update 1\nNext update 1\nkid 2\n"
+            "Kid destroy 1\nNext destroy 1\n");
+}

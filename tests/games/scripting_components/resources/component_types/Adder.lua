@@ -15,17 +15,18 @@ Adder = {
     if frame == 1 then
       local r = Actor.Find("R")
       local added = r:AddComponent("Tag")
-      Debug.Log(added.key .. " " .. tostring(r:GetComponent("Tag") == added))
+      Debug.Log(added.key .. " " .. tostring(r:GetComponents("Tag")[2] == added))
       local mine = self.actor:GetComponentByKey("r0")
       self.actor:RemoveComponent(mine)
       Debug.Log(tostring(self.actor:GetComponentByKey("r0")) .. " " .. tostring(mine.enabled))
       local brief = self.actor:AddComponent("Tag")
       self.actor:RemoveComponent(brief)
     elseif frame == 2 then
-      -- Another actor's component: only disabled, it stays on R.
+      -- R's component under the key a: only disabled; it stays on R, and P's
+      -- own component a is not touched.
       local r = Actor.Find("R")
-      self.actor:RemoveComponent(r:GetComponentByKey("r2"))
-      Debug.Log(tostring(r:GetComponentByKey("r2") ~= nil))
+      self.actor:RemoveComponent(r:GetComponentByKey("a"))
+      Debug.Log(tostring(r:GetComponentByKey("a") ~= nil))
     elseif frame == 3 then
       Application.Quit()
     end
