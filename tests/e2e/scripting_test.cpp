@@ -118,6 +118,13 @@ const FatalCase kFatalCases[] = {
        "Changer = {OnStart = function(self) Mover.type = {} self.actor:AddComponent('Mover') end}"},
       {kScene, OneActor(R"({"1": {"type": "Changer"}})")}},
      "component type fail."},
+    // The template's component reads "" as its type (the entry's second "type"
+    // member is an override); a component made from it cannot be registered.
+    {"TemplateComponentTypeEmpty",
+     {{"resources/actor_templates/T.template",
+       R"({"components": {"1": {"type": "Mover", "type": ""}}})"},
+      {kScene, R"({"actors": [{"template": "T"}]})"}},
+     "component type fail."},
     {"InitialSceneMissing",
      {{"resources/game.config", R"({"initial_scene": "nowhere"})"}},
      "error: scene nowhere is missing"},
