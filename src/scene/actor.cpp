@@ -44,6 +44,7 @@ void Actor::StartPass() {
       }
     }
   }
+  if (on_start.empty()) return;
   for (const auto& [key, component] : on_start) {
     if (!alive) break;
     CallComponentFunction(*this, component, kOnStart, true);

@@ -1,21 +1,13 @@
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include <rapidjson/document.h>
 
-namespace luab {
-class LuaRef;
-}
-struct CollisionInfo;
+#include "scene/component_map.h"
 
-// A component: a Lua table inheriting from its type, or a userdata pointing at a
-// native engine object. Copies share the one reference.
-using ComponentRef = std::shared_ptr<luab::LuaRef>;
-// Ordered by key as byte strings: "10" comes before "2".
-using ComponentMap = std::map<std::string, ComponentRef>;
+struct CollisionInfo;
 
 // The Lua userdata that stands for an actor, made on first use and shared by
 // every script that holds the actor. Copies of an actor (templates) get their own.
@@ -26,29 +18,32 @@ struct ActorScriptHandle {
   ActorScriptHandle& operator=(const ActorScriptHandle&) { return *this; }
 };
 
-class Actor {
+class alignas(64) Actor {
  public:
   Actor() = default;
   Actor(const Actor&) = default;
   ~Actor();
 
+  // What the three per-frame sweeps read comes first, so that a sweep over
+  // thousands of actors touches as few cache lines per actor as possible.
+  bool alive = true;
+  ComponentMap components_to_start;
+  ComponentMap on_start;
+  ComponentMap on_update;
+  ComponentMap on_late_update;
+  ComponentMap components_to_remove;
+
   std::string name;
   int id = -1;
-  bool alive = true;
   bool dont_destroy = false;
 
   ComponentMap components;
   std::unordered_map<std::string, ComponentMap> components_by_type;
-  ComponentMap on_start;
-  ComponentMap on_update;
-  ComponentMap on_late_update;
   ComponentMap on_destroy;
   ComponentMap on_collision_enter;
   ComponentMap on_collision_exit;
   ComponentMap on_trigger_enter;
   ComponentMap on_trigger_exit;
-  ComponentMap components_to_start;
-  ComponentMap components_to_remove;
 
   ActorScriptHandle script_handle;
 

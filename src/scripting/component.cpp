@@ -9,6 +9,7 @@
 namespace {
 // Doubles within this bound become the nearest float; beyond it they stay doubles.
 constexpr double kFloatRangeBound = 3.4028234e38;
+constexpr int kComponentTableFields = 8;
 
 void InjectComponentFields(Actor& actor, const ComponentRef& component) {
   component->Set("actor", &actor);
@@ -85,7 +86,10 @@ ComponentRef MakeNative(const ComponentRef& parent) {
 
 ComponentRef CreateLuaComponent(Actor& actor, const std::string& key,
                                 const std::string& type_name, const ComponentRef& parent) {
-  auto component = std::make_shared<luab::LuaRef>(luab::LuaRef::NewTable(lua_state));
+  // Room for the injected fields and a few of the script's own: the table's fields
+  // then sit next to it in memory instead of wherever a later rehash puts them.
+  auto component = std::make_shared<luab::LuaRef>(
+      luab::LuaRef::NewTable(lua_state, kComponentTableFields));
   EstablishInheritance(component, parent != nullptr ? parent : FindComponentType(type_name));
   InjectComponentFields(actor, component);
   RegisterComponent(actor, key, component);

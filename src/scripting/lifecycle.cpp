@@ -20,13 +20,14 @@ int ReadFunctionMask(lua_State* L) {
   return 1;
 }
 
-// stack: component, function index, check enabled, [collision]
+// upvalue 1: "enabled"; stack: component, function name, check enabled, [collision]
 int CallFunction(lua_State* L) {
   const int nargs = lua_gettop(L);
-  const auto function = static_cast<unsigned>(lua_tointeger(L, 2));
-  lua_getfield(L, 1, kLifecycleFunctionNames[function]);  // stack: ..., f
+  lua_pushvalue(L, 2);  // stack: ..., name
+  lua_gettable(L, 1);   // stack: ..., f
   if (lua_toboolean(L, 3)) {
-    lua_getfield(L, 1, "enabled");  // stack: ..., f, enabled
+    lua_pushvalue(L, lua_upvalueindex(1));  // stack: ..., f, "enabled"
+    lua_gettable(L, 1);                     // stack: ..., f, enabled
     if (!lua_toboolean(L, -1)) return 0;
     lua_pop(L, 1);  // stack: ..., f
   }
@@ -38,6 +39,27 @@ int CallFunction(lua_State* L) {
     lua_call(L, 1, 0);
   }
   return 0;
+}
+
+// The calling closure and the function names, made once: the per-call path then
+// pushes registry slots instead of hashing strings.
+struct CallKeys {
+  int call_function = LUA_NOREF;
+  int names[kLifecycleFunctionCount] = {};
+};
+
+const CallKeys& Keys(lua_State* L) {
+  static CallKeys keys;
+  if (keys.call_function == LUA_NOREF) {
+    lua_pushstring(L, "enabled");          // stack: "enabled"
+    lua_pushcclosure(L, &CallFunction, 1);  // stack: closure
+    keys.call_function = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (unsigned i = 0; i < kLifecycleFunctionCount; ++i) {
+      lua_pushstring(L, kLifecycleFunctionNames[i]);  // stack: name
+      keys.names[i] = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+  }
+  return keys;
 }
 
 void ReportTopError(const Actor& actor, lua_State* L) {
@@ -64,10 +86,11 @@ void CallComponentFunction(const Actor& actor, const ComponentRef& component,
                            LifecycleFunction function, bool check_enabled,
                            const CollisionInfo* collision) {
   lua_State* L = lua_state;
-  lua_pushcfunction(L, &CallFunction);  // stack: f
-  component->Push();                    // stack: f, component
-  lua_pushinteger(L, function);         // stack: f, component, function
-  lua_pushboolean(L, check_enabled);    // stack: f, component, function, check
+  const CallKeys& keys = Keys(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, keys.call_function);    // stack: f
+  component->Push();                                        // stack: f, component
+  lua_rawgeti(L, LUA_REGISTRYINDEX, keys.names[function]);  // stack: f, component, name
+  lua_pushboolean(L, check_enabled);                        // stack: f, component, name, check
   int nargs = 3;
   if (collision != nullptr) {
     luab::Stack<CollisionInfo>::Push(L, *collision);  // stack: ..., collision copy

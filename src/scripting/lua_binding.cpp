@@ -93,8 +93,8 @@ LuaRef LuaRef::PopFromStack(lua_State* L) {
   return result;
 }
 
-LuaRef LuaRef::NewTable(lua_State* L) {
-  lua_newtable(L);  // stack: table
+LuaRef LuaRef::NewTable(lua_State* L, int fields) {
+  lua_createtable(L, 0, fields);  // stack: table
   return PopFromStack(L);
 }
 

@@ -99,7 +99,8 @@ class LuaRef {
   static LuaRef FromStack(lua_State* L, int index);
   // Takes a reference to the value at the top and pops it.
   static LuaRef PopFromStack(lua_State* L);
-  static LuaRef NewTable(lua_State* L);
+  // A new table with room for `fields` named fields before it must grow.
+  static LuaRef NewTable(lua_State* L, int fields = 0);
   static LuaRef Global(lua_State* L, const char* name);
 
   lua_State* state() const { return L_; }

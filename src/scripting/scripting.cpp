@@ -58,7 +58,7 @@ ComponentRef FindComponentType(const std::string& name) {
 
 void EstablishInheritance(const ComponentRef& instance, const ComponentRef& parent) {
   lua_State* L = lua_state;
-  lua_newtable(L);                   // stack: mt
+  lua_createtable(L, 0, 1);          // stack: mt
   parent->Push();                    // stack: mt, parent
   lua_setfield(L, -2, "__index");    // stack: mt
   instance->Push();                  // stack: mt, instance
