@@ -53,7 +53,7 @@ TEST(Scripting, DebugApplicationAndActorGlobals) {
   GameRun run = RunGame("scripting_api");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out,
-            "loading nil\n"
+            "loading nil\napi function function function function\n"
             "3\n3.0\n\n\n\n\n"
             "printed\t1\n"
             "frame 0\n"

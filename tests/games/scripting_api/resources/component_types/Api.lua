@@ -25,3 +25,6 @@ Api = {
 }
 -- The loader names the type only after this file has run.
 Debug.Log("loading " .. tostring(Api.type))
+-- The API is registered before the component types load.
+Debug.Log("api " .. type(Debug.Log) .. " " .. type(Application.Quit) .. " " .. type(Actor.Find) ..
+          " " .. type(Scene.Load))
