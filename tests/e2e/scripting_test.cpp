@@ -11,12 +11,13 @@ std::string Red(const std::string& actor, const std::string& text) {
 }
 }  // namespace
 
+// No templates: the scene's actors A, B and Z are ids 0, 1 and 2.
 TEST(Scripting, KeysInByteOrderAndPassesSweepAllActors) {
   GameRun run = RunGame("scripting_order");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out,
             // frame 0: every start, then every update, then every late update
-            "A start 1\nA start 10\nA start 2\nB start x\nfirst frame 0\n"
+            "A start 1\nA start 10\nA start 2\nB start x\nfirst frame 0 id 2\n"
             "A update 1\nA update 10\nA update 2\nB update x\n"
             "A late 1\nA late 10\nA late 2\nB late x\n"
             // frame 1: nothing starts again
@@ -164,6 +165,27 @@ const FatalCase kFatalCases[] = {
     {"SceneActorsNotArray",
      {{kScene, R"({"actors": {}})"}},
      "error: actors in resources/scenes/main.scene must be an array\n"},
+    {"NameNotString",
+     {{kScene, R"({"actors": [{"name": 5}]})"}},
+     "error: name in resources/scenes/main.scene must be a string\n"},
+    {"TemplateNotString",
+     {{kScene, R"({"actors": [{"template": 5}]})"}},
+     "error: template in resources/scenes/main.scene must be a string\n"},
+    {"ComponentsNotObject",
+     {{kScene, OneActor("[]")}},
+     "error: components in resources/scenes/main.scene must be an object\n"},
+    {"ComponentEntryNotObject",
+     {{kScene, OneActor(R"({"1": 5})")}},
+     "error: component 1 in resources/scenes/main.scene must be an object\n"},
+    {"ComponentTypeNotString",
+     {{kScene, OneActor(R"({"1": {"type": 5}})")}},
+     "error: type of component 1 in resources/scenes/main.scene must be a string\n"},
+    {"ActorRecordNotObject",
+     {{kScene, R"({"actors": [5]})"}},
+     "error: an actor record in resources/scenes/main.scene must be an object\n"},
+    {"TemplateFileNotObject",
+     {{"resources/actor_templates/T.template", "[]"}},
+     "error: an actor record in resources/actor_templates/T.template must be an object\n"},
     {"SubfolderOfTemplates",
      {{"resources/actor_templates/sub/x.template", "{}"}},
      "error: cannot read resources/actor_templates/sub\n"},
