@@ -1,7 +1,81 @@
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <limits>
+
 #include "helper/helper.h"
 
 namespace Helper {
+namespace {
+enum class RenderLoggerState { Undecided = 0, Off = 1, On = 2 };
+
+RenderLoggerState render_logger_state = RenderLoggerState::Undecided;
+std::ofstream render_log;
+
+// Toward zero, as SDL's integer geometry needs; out-of-range values saturate
+// and NaN gives 0 so that no geometry reaches an undefined conversion.
+int TruncateGeometry(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483648.0f) return std::numeric_limits<int>::max();
+  if (value <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
+}
+
+// Decided once, at the first scene-space draw of the run.
+void DecideRenderLogger() {
+  if (std::getenv("RENDERLOGGER") == nullptr) {
+    render_logger_state = RenderLoggerState::Off;
+    return;
+  }
+  render_logger_state = RenderLoggerState::On;
+  render_log.open("render_logger.txt", std::ios::out | std::ios::trunc);
+  if (!render_log.is_open()) {
+    std::cerr << "Error : Failed to open render_logger.txt for writing." << std::endl;
+  }
+  // On a failed open these writes are lost; drawing goes on regardless.
+  render_log << "== RENDER LOGGER ==" << std::endl;
+  render_log << "Study the following SDL_RenderCopyEx() calls to debug render-related issues."
+             << std::endl;
+  render_log << "Enable render logger mode on your computer by setting the RENDERLOGGER "
+                "environmental variable."
+             << std::endl;
+  render_log << "frame:actor_id:actor_name" << std::endl;
+  render_log << std::endl;
+}
+}  // namespace
+
 void SDL_RenderCopyEx(int actor_id, const std::string& actor_name, SDL_Renderer* renderer,
                       SDL_Texture* texture, const SDL_FRect* destination, float angle,
-                      const SDL_FPoint* center, SDL_RendererFlip flip) {}
+                      const SDL_FPoint* center, SDL_RendererFlip flip) {
+  SDL_Rect integer_destination;
+  if (destination != nullptr) {
+    integer_destination = SDL_Rect{TruncateGeometry(destination->x), TruncateGeometry(destination->y),
+                                   TruncateGeometry(destination->w), TruncateGeometry(destination->h)};
+  }
+  SDL_Point integer_center;
+  if (center != nullptr) {
+    integer_center = SDL_Point{TruncateGeometry(center->x), TruncateGeometry(center->y)};
+  }
+  ::SDL_RenderCopyEx(renderer, texture, nullptr,
+                     destination != nullptr ? &integer_destination : nullptr,
+                     static_cast<double>(angle), center != nullptr ? &integer_center : nullptr,
+                     flip);
+
+  if (render_logger_state == RenderLoggerState::Undecided) DecideRenderLogger();
+  if (render_logger_state != RenderLoggerState::On) return;
+
+  // The logged geometry is what the caller passed, before truncation.
+  float scale_x = 1.0f, scale_y = 1.0f;
+  SDL_RenderGetScale(renderer, &scale_x, &scale_y);
+  render_log << frame_number << ':' << actor_id << ':' << actor_name;
+  if (destination != nullptr) {
+    render_log << " dstrect " << destination->x << ' ' << destination->y << ' ' << destination->w
+               << ' ' << destination->h;
+  }
+  render_log << " angle " << angle;
+  if (center != nullptr) render_log << " center " << center->x << ' ' << center->y;
+  render_log << " flip " << static_cast<int>(flip) << " renderscale " << scale_x << ' '
+             << scale_y << std::endl;
+}
 }  // namespace Helper

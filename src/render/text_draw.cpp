@@ -1,4 +1,126 @@
 #include "render/text_draw.h"
 
-void DrawText() {}
-void ClearTextQueue() {}
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <unordered_map>
+#include <vector>
+
+#include "core/process_exit.h"
+#include "core/renderer.h"
+#include "render/draw_math.h"
+
+namespace {
+struct TextDrawRequest {
+  std::string content;
+  TTF_Font* font = nullptr;  // may be null: the text then shows nothing
+  std::string font_key;      // name + "_" + size
+  SDL_Color color{255, 255, 255, 255};
+  int32_t x = 0, y = 0;  // window pixels, top-left
+};
+
+// Requests in call order. Slots past text_queue_size keep their strings'
+// storage, so steady frames of text reuse it instead of allocating.
+std::vector<TextDrawRequest> text_draw_queue;
+size_t text_queue_size = 0;
+
+std::unordered_map<std::string, TTF_Font*> fonts;
+std::unordered_map<std::string, SDL_Texture*> text_textures;
+
+// Built per call; kept to reuse their storage.
+std::string font_key_buffer;
+std::string text_key_buffer;
+
+void AppendNumber(std::string& text, int value) {
+  char digits[16];
+  auto result = std::to_chars(digits, digits + sizeof(digits), value);
+  text.append(digits, result.ptr);
+}
+
+void BuildFontKey(std::string& key, const std::string& font_name, int size) {
+  key.assign(font_name);
+  key.push_back('_');
+  AppendNumber(key, size);
+}
+
+SDL_Texture* RenderTextTexture(const TextDrawRequest& request) {
+  // No font, or text the font renderer refuses (an empty string): no texture.
+  if (request.font == nullptr) return nullptr;
+  SDL_Surface* surface = TTF_RenderText_Solid(request.font, request.content.c_str(), request.color);
+  if (surface == nullptr) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl_renderer, surface);
+  SDL_FreeSurface(surface);
+  return texture;
+}
+}  // namespace
+
+TTF_Font* GetFont(const std::string& font_name, int size) {
+  BuildFontKey(font_key_buffer, font_name, size);
+  auto found = fonts.find(font_key_buffer);
+  if (found != fonts.end()) return found->second;
+
+  const std::filesystem::path path = std::filesystem::path("resources/fonts") / (font_name + ".ttf");
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) ExitWithMessage("error: font " + font_name + " missing");
+  // A size below 1 point has no glyphs to render; such a font stays empty and
+  // its text shows nothing, like a file that does not open.
+  TTF_Font* font = size > 0 ? TTF_OpenFont(path.c_str(), size) : nullptr;
+  fonts.emplace(font_key_buffer, font);
+  return font;
+}
+
+void BuildTextKey(std::string& key, const std::string& content, const std::string& font_key,
+                  SDL_Color color) {
+  key.assign(content);
+  key.push_back('_');
+  key.append(font_key);
+  for (Uint8 component : {color.r, color.g, color.b, color.a}) {
+    key.push_back('_');
+    AppendNumber(key, component);
+  }
+}
+
+size_t FontCount() { return fonts.size(); }
+size_t TextTextureCount() { return text_textures.size(); }
+
+void DrawText() {
+  SDL_RenderSetScale(sdl_renderer, 1.0f, 1.0f);
+  for (size_t i = 0; i < text_queue_size; ++i) {
+    const TextDrawRequest& request = text_draw_queue[i];
+    BuildTextKey(text_key_buffer, request.content, request.font_key, request.color);
+    SDL_Texture* texture = nullptr;
+    auto found = text_textures.find(text_key_buffer);
+    if (found != text_textures.end()) {
+      texture = found->second;
+    } else {
+      texture = RenderTextTexture(request);
+      text_textures.emplace(text_key_buffer, texture);
+    }
+    if (texture == nullptr) continue;
+    int width = 0, height = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) continue;
+    const SDL_Rect destination{request.x, request.y, width, height};
+    SDL_RenderCopy(sdl_renderer, texture, nullptr, &destination);
+  }
+  text_queue_size = 0;
+}
+
+void ClearTextQueue() { text_queue_size = 0; }
+
+namespace Text {
+void Draw(const std::string& content, float x, float y, const std::string& font_name,
+          float font_size, float r, float g, float b, float a) {
+  const int size = TruncateToInt32(font_size);
+  TTF_Font* font = GetFont(font_name, size);  // a missing font ends the run here
+
+  if (text_queue_size == text_draw_queue.size()) text_draw_queue.emplace_back();
+  TextDrawRequest& request = text_draw_queue[text_queue_size++];
+  request.content.assign(content);
+  request.font = font;
+  BuildFontKey(request.font_key, font_name, size);
+  request.color = SDL_Color{TruncateToLow8(r), TruncateToLow8(g), TruncateToLow8(b),
+                            TruncateToLow8(a)};
+  request.x = TruncateToInt32(x);
+  request.y = TruncateToInt32(y);
+}
+}  // namespace Text

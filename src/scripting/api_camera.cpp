@@ -1,4 +1,13 @@
+#include "render/camera.h"
 #include "scripting/api.h"
+#include "scripting/lua_binding.h"
 
-// Not bound yet.
-void RegisterCameraApi(lua_State* L) {}
+// Namespace of plain functions on the process-wide camera.
+void RegisterCameraApi(lua_State* L) {
+  luab::Namespace(L, "Camera")
+      .Function<&Camera::SetPosition>("SetPosition")
+      .Function<&Camera::GetPositionX>("GetPositionX")
+      .Function<&Camera::GetPositionY>("GetPositionY")
+      .Function<&Camera::SetZoom>("SetZoom")
+      .Function<&Camera::GetZoom>("GetZoom");
+}

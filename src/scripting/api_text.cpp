@@ -1,4 +1,6 @@
+#include "render/text_draw.h"
 #include "scripting/api.h"
+#include "scripting/lua_binding.h"
 
-// Not bound yet.
-void RegisterTextApi(lua_State* L) {}
+// Namespace of one function. A missing font ends the process inside the call.
+void RegisterTextApi(lua_State* L) { luab::Namespace(L, "Text").Function<&Text::Draw>("Draw"); }

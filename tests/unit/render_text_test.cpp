@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include "core/renderer.h"
+#include "render/text_draw.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Draws into an off-screen surface from a temporary game folder that holds the
+// test font, and puts the working directory and renderer back afterwards.
+class TextCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_directory_ = fs::current_path();
+    directory_ = fs::temp_directory_path() / ("troupe_text_cache_" + std::to_string(getpid()));
+    fs::create_directories(directory_ / "resources/fonts");
+    fs::copy_file(fs::path(__FILE__).parent_path().parent_path() /
+                      "games/text_layers/resources/fonts/DejaVuSans.ttf",
+                  directory_ / "resources/fonts/DejaVuSans.ttf",
+                  fs::copy_options::overwrite_existing);
+    fs::current_path(directory_);
+    TTF_Init();
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA8888);
+    ASSERT_NE(surface_, nullptr);
+    sdl_renderer = SDL_CreateSoftwareRenderer(surface_);
+    ASSERT_NE(sdl_renderer, nullptr);
+  }
+  void TearDown() override {
+    ClearTextQueue();
+    fs::current_path(previous_directory_);
+    fs::remove_all(directory_);
+    // The renderer and its surface stay alive: the text cache keeps textures
+    // made on them for the rest of the process, as the engine does.
+    sdl_renderer = nullptr;
+  }
+
+  fs::path previous_directory_;
+  fs::path directory_;
+  SDL_Surface* surface_ = nullptr;
+};
+}  // namespace
+
+TEST_F(TextCacheTest, OneTexturePerDistinctTextFontSizeAndColour) {
+  const size_t fonts_before = FontCount();
+  const size_t textures_before = TextTextureCount();
+  for (int frame = 0; frame < 5; ++frame) {
+    Text::Draw("cached", 0, 0, "DejaVuSans", 16, 0, 0, 0, 255);
+    DrawText();
+  }
+  EXPECT_EQ(TextTextureCount(), textures_before + 1);
+  EXPECT_EQ(FontCount(), fonts_before + 1);
+
+  // Another colour: another texture. Size 16.9 is size 16: same font, same texture.
+  Text::Draw("cached", 0, 0, "DejaVuSans", 16, 255, 0, 0, 255);
+  Text::Draw("cached", 5, 5, "DejaVuSans", 16.9f, 0, 0, 0, 255);
+  DrawText();
+  EXPECT_EQ(TextTextureCount(), textures_before + 2);
+  EXPECT_EQ(FontCount(), fonts_before + 1);
+
+  // Size 24 opens the font a second time.
+  Text::Draw("cached", 0, 0, "DejaVuSans", 24, 0, 0, 0, 255);
+  DrawText();
+  EXPECT_EQ(FontCount(), fonts_before + 2);
+  EXPECT_EQ(TextTextureCount(), textures_before + 3);
+}
+
+TEST_F(TextCacheTest, ClearedQueueDrawsNothing) {
+  const size_t textures_before = TextTextureCount();
+  Text::Draw("dropped by a scene change", 0, 0, "DejaVuSans", 16, 0, 0, 0, 255);
+  ClearTextQueue();
+  DrawText();
+  EXPECT_EQ(TextTextureCount(), textures_before);
+}
