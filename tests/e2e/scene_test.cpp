@@ -34,3 +34,12 @@ TEST(Scene, ActorsMadeBeforeAChangeWithNothingToPurgeJoinTheNewScene) {
             "Kid update 1\nNext update 1\nkid 2\n"
             "Kid destroy 1\nNext destroy 1\n");
 }
+
+TEST(Scene, DrawsMadeWhileTheOldSceneGoesAwayAreDropped) {
+  GameRun run = RunGame("scripting_scene_draw");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "drawer destroy\n");
+  ASSERT_EQ(run.FrameCount(), 2);
+  EXPECT_EQ(LoadFrame(run, 0).At(320, 180), (Rgb{255, 0, 0}));
+  EXPECT_EQ(LoadFrame(run, 1).At(320, 180), (Rgb{255, 255, 255}));
+}
