@@ -3,6 +3,7 @@ Scener = {
   count = 0,
   OnStart = function(self)
     Debug.Log("keeper start " .. Scene.GetCurrent())
+    Scene.DontDestroy(nil)
     Scene.DontDestroy(self.actor)
   end,
   OnUpdate = function(self)
