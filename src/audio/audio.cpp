@@ -1,5 +1,100 @@
 #include "audio/audio.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <unordered_map>
+
+#include <SDL2/SDL_mixer.h>
+
+#include "core/process_exit.h"
+#include "helper/helper.h"
+
 namespace Audio {
-void Init() {}
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kOutputChannels = 2;
+constexpr int kChunkSize = 2048;
+constexpr int kMixingChannels = 50;
+constexpr const char* kAudioFolder = "resources/audio";
+
+// Stands in for every clip in harness mode; only its address is used.
+Mix_Chunk placeholder_clip{};
+
+bool harness_mode = false;
+// Clip name (file stem) to chunk; a null chunk is a file the mixer could not read.
+std::unordered_map<std::string, Mix_Chunk*> audio_clips;
+
+// Truncation toward zero that stays defined for any float: NaN gives 0, values
+// beyond the int range give its nearest end.
+int TruncateToInt(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483648.0f) return INT_MAX;
+  if (value <= -2147483648.0f) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// The mixer indexes its channel array with any number but -1 (all channels)
+// without a lower bound check, and averages over the channel count for -1.
+bool MixerAcceptsChannel(int channel) {
+  int count = Mix_AllocateChannels(-1);
+  if (channel == -1) return count > 0;
+  return channel >= 0 && channel < count;
+}
+
+}  // namespace
+
+void Init() {
+  harness_mode = std::getenv("AUTOGRADER") != nullptr;
+  audio_clips.clear();
+  if (!harness_mode) {
+    // A device that fails to open leaves the mixer silent; plays then report -1.
+    Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kChunkSize);
+    Mix_AllocateChannels(kMixingChannels);
+  }
+
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::exists(kAudioFolder, ec)) return;
+  // No extension filter: whatever the mixer cannot decode is kept as a null
+  // chunk, so that playing it fails quietly instead of as an unknown clip.
+  for (fs::directory_iterator it(kAudioFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& path = it->path();
+    Mix_Chunk* chunk = harness_mode ? &placeholder_clip : Mix_LoadWAV(path.string().c_str());
+    audio_clips[path.stem().string()] = chunk;
+  }
+}
+
+int Play(int channel, const std::string& clip_name, bool loop) {
+  auto it = audio_clips.find(clip_name);
+  if (it == audio_clips.end()) ExitWithMessage("error: failed to play audio clip " + clip_name);
+  const int loops = loop ? -1 : 0;
+  std::cout << "(Mix_PlayChannel(" << channel << ",?," << loops << ") called on frame "
+            << Helper::frame_number << ")\n"
+            << std::flush;
+  if (harness_mode) return channel;
+  return Mix_PlayChannel(channel, it->second, loops);
+}
+
+int Halt(int channel) {
+  std::cout << "(Mix_HaltChannel(" << channel << ") called on frame " << Helper::frame_number
+            << ")\n"
+            << std::flush;
+  if (harness_mode || !MixerAcceptsChannel(channel)) return 0;
+  return Mix_HaltChannel(channel);
+}
+
+int SetVolume(int channel, float volume) {
+  const int whole_volume = TruncateToInt(volume);
+  std::cout << "(Mix_Volume(" << channel << "," << whole_volume << ") called on frame "
+            << Helper::frame_number << ")\n"
+            << std::flush;
+  // An out-of-range channel has no volume to report; the mixer gives 0 there too.
+  if (harness_mode || !MixerAcceptsChannel(channel)) return 0;
+  return Mix_Volume(channel, whole_volume);
+}
+
 }  // namespace Audio

@@ -12,6 +12,7 @@
 #include "core/json_file.h"
 #include "core/process_exit.h"
 #include "helper/helper.h"
+#include "helper/replay_file.h"
 #include "input/input.h"
 #include "particles/particle_system.h"
 #include "physics/physics_world.h"
@@ -104,6 +105,10 @@ bool Engine::Initialize() {
   const bool autograder = std::getenv("AUTOGRADER") != nullptr;
   const int position = autograder ? 0 : SDL_WINDOWPOS_CENTERED;
   new_renderer->window = SDL_CreateWindow(title.c_str(), position, position, width, height, 0);
+  // Not fatal here: the renderer then fails too, and the first presentation stops the run.
+  if (new_renderer->window == nullptr) {
+    std::cerr << "Failed to create window : " << SDL_GetError() << std::endl;
+  }
 
   Uint32 renderer_flags = SDL_RENDERER_ACCELERATED;
   if (!autograder) renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
@@ -148,8 +153,8 @@ void Engine::PumpEvents() {
   while (Helper::SDL_PollEvent(&event) != 0) {
     switch (event.type) {
       case SDL_QUIT: running = false; break;
-      case SDL_KEYDOWN: Input::OnKeyDown(event.key.keysym.scancode); break;
-      case SDL_KEYUP: Input::OnKeyUp(event.key.keysym.scancode); break;
+      case SDL_KEYDOWN: Input::OnKeyDown(Helper::EventScancode(event)); break;
+      case SDL_KEYUP: Input::OnKeyUp(Helper::EventScancode(event)); break;
       case SDL_MOUSEMOTION: Input::OnMouseMotion(event.motion.x, event.motion.y); break;
       case SDL_MOUSEBUTTONDOWN: Input::OnMouseButtonDown(event.button.button); break;
       case SDL_MOUSEBUTTONUP: Input::OnMouseButtonUp(event.button.button); break;

@@ -26,7 +26,9 @@ void ReadJsonFile(const std::string& path, rapidjson::Document& document) {
   }
   static char buffer[kReadBufferSize];
   rapidjson::FileReadStream stream(file, buffer, sizeof(buffer));
-  document.ParseStream(stream);
+  // The iterative parser accepts exactly what the default one does, but deep
+  // nesting cannot overflow the stack.
+  document.ParseStream<rapidjson::kParseIterativeFlag>(stream);
   std::fclose(file);
   if (document.HasParseError()) {
     ExitWithMessage("error parsing json at [" + path + "]\n");

@@ -5,8 +5,10 @@ int output_width = 0;
 int output_height = 0;
 
 Renderer::~Renderer() {
-  if (window != nullptr) SDL_DestroyWindow(window);
+  // The SDL renderer goes first: SDL 2 still reaches into the window while
+  // destroying a renderer, so the other order reads freed memory.
   if (sdl_renderer != nullptr) SDL_DestroyRenderer(sdl_renderer);
-  window = nullptr;
+  if (window != nullptr) SDL_DestroyWindow(window);
   sdl_renderer = nullptr;
+  window = nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <SDL2/SDL.h>
 
-// Owns the one window; destroying it destroys the window, then the SDL renderer.
+// Owns the one window; destroying it destroys the SDL renderer, then the window.
 struct Renderer {
   SDL_Window* window = nullptr;
   SDL_Color clear_color{255, 255, 255, 255};

@@ -1,12 +1,48 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "helper/helper.h"
+#include "helper/replay_file.h"
 
 namespace Helper {
 int32_t frame_number = 0;
 bool autograder_mode = false;
 ReplayState replay_state = ReplayState::NotLoaded;
 
+namespace {
+constexpr const char* kReplayPath = "sdl_user_input.txt";
+
+// Entries stay for the whole run; a frame's list is emptied once injected.
+ReplayEvents replay_events;
+
+// Runs once, inside the first poll of the process.
+void LoadReplay() {
+  autograder_mode = std::getenv("AUTOGRADER") != nullptr;
+  std::error_code ec;
+  if (!std::filesystem::exists(kReplayPath, ec)) {
+    replay_state = ReplayState::NoFile;
+    return;
+  }
+  // A file that cannot be read (a directory, say) leaves no entries.
+  std::ifstream in(kReplayPath, std::ios::binary);
+  if (in) ParseReplayStream(in, replay_events);
+  replay_state = ReplayState::Loaded;
+}
+}  // namespace
+
 int SDL_PollEvent(SDL_Event* event) {
-  replay_state = ReplayState::NoFile;
+  if (replay_state == ReplayState::NotLoaded) LoadReplay();
+  if (replay_state == ReplayState::Loaded) {
+    // Pushed behind whatever the window already queued, so recorded and real
+    // events come out of one stream; emptying the list makes later polls of
+    // this frame inject nothing.
+    auto due = replay_events.find(frame_number);
+    if (due != replay_events.end()) {
+      for (SDL_Event& recorded : due->second) ::SDL_PushEvent(&recorded);
+      due->second.clear();
+    }
+  }
   return ::SDL_PollEvent(event);
 }
 }  // namespace Helper

@@ -1,8 +1,89 @@
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "core/process_exit.h"
 #include "helper/helper.h"
 
 namespace Helper {
+namespace {
+constexpr const char* kFramesDirectory = "frames";
+constexpr Uint32 kFrameMilliseconds = 16;
+
+bool capture_ready = false;
+SDL_Surface* capture_surface = nullptr;  // null when capture could not be set up
+Uint32 last_present_ticks = 0;
+// "frames/frame_" + at least 5 digits of a 32-bit number + ".bmp"
+char frame_path[64];
+
+// First harness frame: the folder and a surface of the renderer's output size.
+// Either one failing is reported once, and the run goes on without capture.
+void SetUpCapture(SDL_Renderer* renderer) {
+  capture_ready = true;
+  last_present_ticks = SDL_GetTicks();
+  frame_number = 0;
+
+  std::error_code ec;
+  if (!std::filesystem::exists(kFramesDirectory, ec)) {
+    std::filesystem::create_directory(kFramesDirectory, ec);
+    if (ec) {
+      std::cerr << "Failed to create " << kFramesDirectory << " : " << ec.message()
+                << "; frames are not saved" << std::endl;
+      return;
+    }
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  capture_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+  if (capture_surface == nullptr) {
+    std::cerr << "Failed to create the capture surface : " << SDL_GetError()
+              << "; frames are not saved" << std::endl;
+  }
+}
+
+void CaptureFrame(SDL_Renderer* renderer) {
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, capture_surface->pixels,
+                           capture_surface->pitch) != 0) {
+    SDL_Log("SDL_RenderReadPixels() failed: %s", SDL_GetError());
+  }
+  std::snprintf(frame_path, sizeof(frame_path), "%s/frame_%05d.bmp", kFramesDirectory,
+                static_cast<int>(frame_number));
+  // A stale error text from an earlier call must not read as a failed save.
+  SDL_ClearError();
+  if (SDL_SaveBMP_RW(capture_surface, SDL_RWFromFile(frame_path, "wb"), 1) != 0) {
+    SDL_Log("SDL_SaveBMP() failed: %s", SDL_GetError());
+  }
+}
+}  // namespace
+
 void SDL_RenderPresent(SDL_Renderer* renderer) {
+  if (renderer == nullptr) {
+    ExitWithMessage(
+        "ERROR : The renderer pointer passed to Helper::SDL_RenderPresent() is a nullptr.\n");
+  }
+  if (replay_state == ReplayState::NotLoaded) {
+    ExitWithMessage(
+        "ERROR : Please do not attempt to render (Helper::SDL_RenderPresent()) before you've "
+        "entered the game loop (IE, begun calling Helper::SDL_PollEvent().\n");
+  }
+
+  if (autograder_mode) {
+    // Harness runs save the frame instead of showing it, and never wait.
+    if (!capture_ready) SetUpCapture(renderer);
+    if (capture_surface != nullptr) CaptureFrame(renderer);
+    last_present_ticks = SDL_GetTicks();
+    ++frame_number;
+    return;
+  }
+
   ::SDL_RenderPresent(renderer);
+  // At least 16 ms from the end of the previous call, and never less than 1 ms.
+  const Uint32 now = SDL_GetTicks();
+  int32_t delay = static_cast<int32_t>(last_present_ticks - now + kFrameMilliseconds);
+  if (delay < 1) delay = 1;
+  SDL_Delay(static_cast<Uint32>(delay));
+  last_present_ticks = SDL_GetTicks();
   ++frame_number;
 }
 }  // namespace Helper

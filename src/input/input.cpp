@@ -1,12 +1,151 @@
 #include "input/input.h"
 
+#include <array>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
 namespace Input {
-void Init() {}
-void LateUpdate() {}
-void OnKeyDown(int scancode) {}
-void OnKeyUp(int scancode) {}
-void OnMouseMotion(int x, int y) {}
-void OnMouseButtonDown(int button) {}
-void OnMouseButtonUp(int button) {}
-void OnMouseWheel(float amount) {}
+namespace {
+
+constexpr int kScancodeCount = 512;
+constexpr int kFirstButton = -10;
+constexpr int kLastButton = 9;
+// Room for a frame's events; the lists only grow past this on a flood of events.
+constexpr size_t kChangeListCapacity = 64;
+
+// The only names scripts can use, with the SDL scancode each stands for.
+const std::unordered_map<std::string, int> key_name_table = {
+    {"up", 82},       {"down", 81},      {"right", 79},    {"left", 80},
+    {"escape", 41},   {"lshift", 225},   {"rshift", 229},  {"lctrl", 224},
+    {"rctrl", 228},   {"lalt", 226},     {"ralt", 230},    {"tab", 43},
+    {"return", 40},   {"enter", 40},     {"backspace", 42}, {"delete", 76},
+    {"insert", 73},   {"space", 44},     {"/", 56},        {";", 51},
+    {"=", 46},        {"-", 45},         {".", 55},        {",", 54},
+    {"[", 47},        {"]", 48},         {"\\", 49},       {"'", 52},
+    {"a", 4},  {"b", 5},  {"c", 6},  {"d", 7},  {"e", 8},  {"f", 9},  {"g", 10},
+    {"h", 11}, {"i", 12}, {"j", 13}, {"k", 14}, {"l", 15}, {"m", 16}, {"n", 17},
+    {"o", 18}, {"p", 19}, {"q", 20}, {"r", 21}, {"s", 22}, {"t", 23}, {"u", 24},
+    {"v", 25}, {"w", 26}, {"x", 27}, {"y", 28}, {"z", 29},
+    {"1", 30}, {"2", 31}, {"3", 32}, {"4", 33}, {"5", 34}, {"6", 35}, {"7", 36},
+    {"8", 37}, {"9", 38}, {"0", 39},
+};
+
+// Every scancode SDL can report has a slot. A replay file can name others, but
+// no key name reaches them, so their events are dropped.
+std::array<InputState, kScancodeCount> key_states{};
+// Buttons get an entry on their first event; a number without one reads false.
+std::unordered_map<int, InputState> mouse_button_states;
+
+// Changes of this frame, in event order, duplicates kept; cleared, never freed.
+std::vector<int> just_became_down_scancodes;
+std::vector<int> just_became_up_scancodes;
+std::vector<int> just_became_down_buttons;
+std::vector<int> just_became_up_buttons;
+
+glm::vec2 mouse_position{0.0f, 0.0f};
+float mouse_scroll_delta = 0.0f;
+
+bool ValidScancode(int scancode) { return scancode >= 0 && scancode < kScancodeCount; }
+
+// State of a named key; Up for a name outside the table.
+InputState KeyState(const std::string& key_name) {
+  auto it = key_name_table.find(key_name);
+  if (it == key_name_table.end()) return Up;
+  return key_states[static_cast<size_t>(it->second)];
+}
+
+// State of a button; a number without entry reads as Up, which no query accepts.
+InputState ButtonState(int button) {
+  auto it = mouse_button_states.find(button);
+  return it == mouse_button_states.end() ? Up : it->second;
+}
+
+}  // namespace
+
+void Init() {
+  key_states.fill(Up);
+  mouse_button_states.clear();
+  for (int button = kFirstButton; button <= kLastButton; ++button) {
+    mouse_button_states[button] = Up;
+  }
+  for (auto* list : {&just_became_down_scancodes, &just_became_up_scancodes,
+                     &just_became_down_buttons, &just_became_up_buttons}) {
+    list->clear();
+    list->reserve(kChangeListCapacity);
+  }
+  mouse_position = glm::vec2(0.0f, 0.0f);
+  mouse_scroll_delta = 0.0f;
+}
+
+void LateUpdate() {
+  // Downs before ups, unconditionally: a key pressed and released within one
+  // frame, in either order, ends the frame Up.
+  for (int scancode : just_became_down_scancodes) key_states[static_cast<size_t>(scancode)] = Down;
+  just_became_down_scancodes.clear();
+  for (int scancode : just_became_up_scancodes) key_states[static_cast<size_t>(scancode)] = Up;
+  just_became_up_scancodes.clear();
+  for (int button : just_became_down_buttons) mouse_button_states[button] = Down;
+  just_became_down_buttons.clear();
+  for (int button : just_became_up_buttons) mouse_button_states[button] = Up;
+  just_became_up_buttons.clear();
+  mouse_scroll_delta = 0.0f;
+}
+
+void OnKeyDown(int scancode) {
+  if (!ValidScancode(scancode)) return;
+  key_states[static_cast<size_t>(scancode)] = JustDown;
+  just_became_down_scancodes.push_back(scancode);
+}
+
+void OnKeyUp(int scancode) {
+  if (!ValidScancode(scancode)) return;
+  key_states[static_cast<size_t>(scancode)] = JustUp;
+  just_became_up_scancodes.push_back(scancode);
+}
+
+void OnMouseMotion(int x, int y) {
+  mouse_position = glm::vec2(static_cast<float>(x), static_cast<float>(y));
+}
+
+void OnMouseButtonDown(int button) {
+  mouse_button_states[button] = JustDown;
+  just_became_down_buttons.push_back(button);
+}
+
+void OnMouseButtonUp(int button) {
+  mouse_button_states[button] = JustUp;
+  just_became_up_buttons.push_back(button);
+}
+
+void OnMouseWheel(float amount) { mouse_scroll_delta = amount; }
+
+bool GetKey(const std::string& key_name) {
+  InputState state = KeyState(key_name);
+  return state == JustDown || state == Down;
+}
+
+bool GetKeyDown(const std::string& key_name) { return KeyState(key_name) == JustDown; }
+
+bool GetKeyUp(const std::string& key_name) { return KeyState(key_name) == JustUp; }
+
+glm::vec2 GetMousePosition() { return mouse_position; }
+float GetMousePositionX() { return mouse_position.x; }
+float GetMousePositionY() { return mouse_position.y; }
+
+bool GetMouseButton(int button) {
+  InputState state = ButtonState(button);
+  return state == JustDown || state == Down;
+}
+
+bool GetMouseButtonDown(int button) { return ButtonState(button) == JustDown; }
+
+bool GetMouseButtonUp(int button) { return ButtonState(button) == JustUp; }
+
+float GetMouseScrollDelta() { return mouse_scroll_delta; }
+
+void HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+void ShowCursor() { SDL_ShowCursor(SDL_ENABLE); }
+
 }  // namespace Input

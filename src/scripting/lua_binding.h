@@ -268,6 +268,7 @@ void* TestInstance(lua_State* L, int index) {
 // Pushes a new pointer userdata of class T (not owned by Lua).
 template <class T>
 void PushPointer(lua_State* L, T* object, bool owned_by_lua = false) {
+  if (ClassInfo<T>::name == nullptr) throw std::logic_error("class used before it was registered");
   auto* box = static_cast<PointerBox*>(lua_newuserdatauv(L, sizeof(PointerBox), 0));
   box->object = object;
   box->owned_by_lua = owned_by_lua;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iomanip>
@@ -60,6 +61,12 @@ int GameRun::FrameCount() const {
 GameRun RunGame(const std::string& game, const GameRunOptions& options) {
   GameRun run;
   run.dir = MakeTempDir(game);
+  if (std::getenv("TROUPE_KEEP_RUNS") == nullptr) {
+    run.cleanup = std::shared_ptr<void>(nullptr, [dir = run.dir](void*) {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    });
+  }
   fs::path source = fs::path(TROUPE_GAMES_DIR) / game;
   if (fs::exists(source)) fs::copy(source, run.dir, fs::copy_options::recursive);
   if (!options.replay.empty()) WriteText(run.dir / "sdl_user_input.txt", options.replay);

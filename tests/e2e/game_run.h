@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct GameRun {
   std::string err;            // standard error
   int exit_code = -1;         // -1 when killed by a signal or the timeout
   bool timed_out = false;
+  // Removes `dir` when the last copy of this run goes, unless TROUPE_KEEP_RUNS is set.
+  std::shared_ptr<void> cleanup;
 
   bool HasFile(const std::string& relative) const;
   std::string ReadFile(const std::string& relative) const;

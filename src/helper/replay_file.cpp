@@ -1,0 +1,151 @@
+#include "helper/replay_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace Helper {
+namespace {
+// Items are converted the way std::stoi and std::stof do: leading white space
+// skipped, an optional sign, the longest number that follows, the rest ignored.
+// Text that does not start with a number, or a value that does not fit, fails.
+bool ToInt32(std::string_view text, int32_t& value) {
+  const std::string item(text);
+  char* end = nullptr;
+  errno = 0;
+  const long parsed = std::strtol(item.c_str(), &end, 10);
+  if (end == item.c_str() || errno == ERANGE) return false;
+  if (parsed < std::numeric_limits<int32_t>::min() || parsed > std::numeric_limits<int32_t>::max()) {
+    return false;
+  }
+  value = static_cast<int32_t>(parsed);
+  return true;
+}
+
+bool ToFloat(std::string_view text, float& value) {
+  const std::string item(text);
+  char* end = nullptr;
+  errno = 0;
+  const float parsed = std::strtof(item.c_str(), &end);
+  if (end == item.c_str() || errno == ERANGE) return false;
+  value = parsed;
+  return true;
+}
+
+// Splits `text` at its first `separator`: returns the part before it and leaves
+// the part after it in `text`. `more` tells whether a separator was found.
+std::string_view TakeUntil(std::string_view& text, char separator, bool& more) {
+  const size_t at = text.find(separator);
+  more = at != std::string_view::npos;
+  const std::string_view head = more ? text.substr(0, at) : text;
+  text = more ? text.substr(at + 1) : std::string_view();
+  return head;
+}
+
+// Reads the next needed item of an event field; false when it is absent, empty
+// or not a number.
+bool NextInt(std::string_view& rest, bool& more, int32_t& value) {
+  if (!more) return false;
+  const std::string_view item = TakeUntil(rest, ',', more);
+  return !item.empty() && ToInt32(item, value);
+}
+
+bool NextFloat(std::string_view& rest, bool& more, float& value) {
+  if (!more) return false;
+  const std::string_view item = TakeUntil(rest, ',', more);
+  return !item.empty() && ToFloat(item, value);
+}
+
+// One event field: "type" or "type,item,...". False when the field is dropped.
+bool ParseEventField(std::string_view field, SDL_Event& event) {
+  bool more = false;
+  const std::string_view type_text = TakeUntil(field, ',', more);
+  // A line ending in "\r\n" leaves the carriage return in its last type item.
+  std::string type_item;
+  for (char c : type_text) {
+    if (c != '\r') type_item += c;
+  }
+  int32_t type = 0;
+  if (type_item.empty() || !ToInt32(type_item, type)) return false;
+
+  std::memset(&event, 0, sizeof(event));
+  event.type = static_cast<Uint32>(type);
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      int32_t scancode = 0;
+      if (!NextInt(field, more, scancode)) return false;
+      SetEventScancode(event, scancode);
+      return true;
+    }
+    case SDL_MOUSEMOTION: {
+      int32_t x = 0, y = 0;
+      if (!NextInt(field, more, x) || !NextInt(field, more, y)) return false;
+      event.motion.x = x;
+      event.motion.y = y;
+      return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int32_t button = 0;
+      if (!NextInt(field, more, button)) return false;
+      event.button.button = static_cast<Uint8>(button & 0xFF);
+      return true;
+    }
+    case SDL_MOUSEWHEEL: {
+      float amount = 0.0f;
+      if (!NextFloat(field, more, amount)) return false;
+      event.wheel.preciseY = amount;
+      return true;
+    }
+    // SDL reads a message pointer out of a queued window-manager event, and a
+    // queued poll sentinel cuts the frame's polling short: neither may be pushed.
+    case SDL_SYSWMEVENT:
+    case SDL_POLLSENTINEL:
+      return false;
+    default:
+      return true;
+  }
+}
+}  // namespace
+
+bool ParseReplayLine(std::string_view line, int32_t& frame, std::vector<SDL_Event>& events) {
+  bool more = false;
+  const std::string_view frame_field = TakeUntil(line, ';', more);
+  int32_t parsed_frame = 0;
+  if (!ToInt32(frame_field, parsed_frame)) return false;
+  frame = parsed_frame;
+  while (more) {
+    const std::string_view field = TakeUntil(line, ';', more);
+    SDL_Event event;
+    if (ParseEventField(field, event)) events.push_back(event);
+  }
+  return true;
+}
+
+void ParseReplayStream(std::istream& in, ReplayEvents& replay) {
+  std::string line;
+  std::vector<SDL_Event> events;
+  while (std::getline(in, line)) {
+    int32_t frame = 0;
+    events.clear();
+    if (!ParseReplayLine(line, frame, events)) continue;
+    std::vector<SDL_Event>& queue = replay[frame];
+    queue.insert(queue.end(), events.begin(), events.end());
+  }
+}
+
+void SetEventScancode(SDL_Event& event, int32_t scancode) {
+  static_assert(sizeof(event.key.keysym.scancode) == sizeof(int32_t));
+  std::memcpy(&event.key.keysym.scancode, &scancode, sizeof(scancode));
+}
+
+int32_t EventScancode(const SDL_Event& event) {
+  int32_t scancode = 0;
+  std::memcpy(&scancode, &event.key.keysym.scancode, sizeof(scancode));
+  return scancode;
+}
+
+}  // namespace Helper

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game_run.h"
+
+namespace {
+// core_minimal: game.config naming scene "main", an empty main scene, no rendering.config.
+constexpr const char* kGame = "core_minimal";
+constexpr const char* kGameConfig = "resources/game.config";
+constexpr const char* kRenderingConfig = "resources/rendering.config";
+const std::string kNullRenderer =
+    "ERROR : The renderer pointer passed to Helper::SDL_RenderPresent() is a nullptr.\n";
+
+struct FatalCase {
+  std::string what;
+  std::string game;
+  std::map<std::string, std::string> files;
+  std::string out;
+};
+
+TEST(Config, FatalMessages) {
+  const std::string bad_game = "error parsing json at [resources/game.config]\n";
+  const std::string bad_rendering = "error parsing json at [resources/rendering.config]\n";
+  const std::vector<FatalCase> cases = {
+      {"no game folder at all", "core_absent", {}, "error: resources/ missing"},
+      {"resources is a file", "core_absent", {{"resources", "{}"}}, "error: resources/ missing"},
+      {"no game.config", "core_absent", {{kRenderingConfig, "{"}}, "error: resources/game.config missing"},
+      {"empty object", kGame, {{kGameConfig, "{}"}}, "error: initial_scene unspecified"},
+      {"title only", kGame, {{kGameConfig, R"({"game_title": "t"})"}}, "error: initial_scene unspecified"},
+      {"key case matters", kGame, {{kGameConfig, R"({"Initial_Scene": "main"})"}},
+       "error: initial_scene unspecified"},
+      // Strict JSON, checked in start-up order: game.config first.
+      {"byte-order mark", kGame, {{kGameConfig, "\xEF\xBB\xBF{\"initial_scene\": \"main\"}"}}, bad_game},
+      {"two root values", kGame, {{kGameConfig, R"({"initial_scene": "main"} {})"}}, bad_game},
+      {"empty file", kGame, {{kGameConfig, ""}}, bad_game},
+      {"comment", kGame, {{kGameConfig, "// main\n{\"initial_scene\": \"main\"}"}}, bad_game},
+      {"trailing comma", kGame, {{kGameConfig, R"({"initial_scene": "main",})"}}, bad_game},
+      {"NaN", kGame, {{kGameConfig, R"({"initial_scene": "main", "n": NaN})"}}, bad_game},
+      {"both bad", kGame, {{kGameConfig, "{"}, {kRenderingConfig, "{"}}, bad_game},
+      {"rendering comment", kGame, {{kRenderingConfig, "{} /* wide */"}}, bad_rendering},
+      {"rendering two roots", kGame, {{kRenderingConfig, "{}\n{}"}}, bad_rendering},
+      {"rendering empty", kGame, {{kRenderingConfig, ""}}, bad_rendering},
+      {"scene with a comment", kGame, {{"resources/scenes/main.scene", "// empty\n{\"actors\": []}"}},
+       "error parsing json at [resources/scenes/main.scene]\n"},
+      {"deep nesting left open", kGame, {{kRenderingConfig, std::string(500000, '[')}}, bad_rendering},
+      {"rendering bad, no scene named", kGame, {{kGameConfig, "{}"}, {kRenderingConfig, "["}}, bad_rendering},
+      // Files that exist but cannot be read, and values of the wrong type.
+      {"game.config is a folder", "core_absent", {{"resources/game.config/x", ""}},
+       "error: cannot read resources/game.config\n"},
+      {"rendering.config is a folder", "core_absent",
+       {{kGameConfig, R"({"initial_scene": "main"})"}, {"resources/rendering.config/x", ""}},
+       "error: cannot read resources/rendering.config\n"},
+      {"game.config root array", kGame, {{kGameConfig, R"(["main"])"}},
+       "error: resources/game.config must hold an object\n"},
+      {"rendering root number", kGame, {{kRenderingConfig, "640"}},
+       "error: resources/rendering.config must hold an object\n"},
+      {"scene name not a string", kGame, {{kGameConfig, R"({"initial_scene": 5})"}},
+       "error: initial_scene in resources/game.config must be a string\n"},
+      {"title not a string", kGame, {{kGameConfig, R"({"initial_scene": "main", "game_title": null})"}},
+       "error: game_title in resources/game.config must be a string\n"},
+      {"fractional width", kGame, {{kRenderingConfig, R"({"x_resolution": 1.5})"}},
+       "error: x_resolution in resources/rendering.config must be an integer\n"},
+      {"height beyond 32 bits", kGame, {{kRenderingConfig, R"({"y_resolution": 3000000000})"}},
+       "error: y_resolution in resources/rendering.config must be an integer\n"},
+      {"colour as text", kGame, {{kRenderingConfig, R"({"clear_color_b": "255"})"}},
+       "error: clear_color_b in resources/rendering.config must be an integer\n"},
+  };
+  for (const FatalCase& c : cases) {
+    GameRun run = RunGame(c.game, {.replay = "0;256\n", .files = c.files});
+    EXPECT_EQ(run.out, c.out) << c.what;
+    EXPECT_EQ(run.err, "") << c.what;
+    EXPECT_EQ(run.exit_code, 0) << c.what;
+    EXPECT_EQ(run.FrameCount(), 0) << c.what;
+  }
+}
+
+struct WindowCase {
+  std::string rendering_config;  // empty: no rendering.config
+  int width, height;
+  Rgb clear;
+};
+
+TEST(Config, WindowSizeAndClearColour) {
+  const std::string deep = std::string(500000, '[') + std::string(500000, ']');
+  const std::vector<WindowCase> cases = {
+      {"", 640, 360, {255, 255, 255}},
+      {"{\"deep\": " + deep + ", \"y_resolution\": 20}", 640, 20, {255, 255, 255}},
+      {"{}", 640, 360, {255, 255, 255}},
+      {R"({"x_resolution": 800})", 800, 360, {255, 255, 255}},
+      {R"({"y_resolution": 100, "clear_color_r": 0})", 640, 100, {0, 255, 255}},
+      {R"({"clear_color_g": 256})", 640, 360, {255, 0, 255}},
+      {R"({"clear_color_g": 300})", 640, 360, {255, 44, 255}},
+      {R"({"clear_color_r": 10, "clear_color_g": -1, "clear_color_b": 20})", 640, 360, {10, 255, 20}},
+      {R"({"x_resolution": 32, "x_resolution": 64, "y_resolution": 16})", 32, 16, {255, 255, 255}},
+      {" \r\n\t{\"other\": [1, {}], \"x_resolution\": 48, \"y_resolution\": 24}\r\n ", 48, 24,
+       {255, 255, 255}},
+  };
+  for (const WindowCase& c : cases) {
+    GameRunOptions options{.replay = "0;256\n"};
+    if (!c.rendering_config.empty()) options.files[kRenderingConfig] = c.rendering_config;
+    GameRun run = RunGame(kGame, options);
+    const std::string what = c.rendering_config.substr(0, 80);
+    ASSERT_EQ(run.exit_code, 0) << what << run.err;
+    EXPECT_EQ(run.out, "") << what;
+    ASSERT_EQ(run.FrameCount(), 1) << what;
+    Bitmap frame = LoadFrame(run, 0);
+    EXPECT_EQ(frame.width, c.width) << what;
+    EXPECT_EQ(frame.height, c.height) << what;
+    EXPECT_EQ(frame.At(0, 0), c.clear) << what;
+    EXPECT_EQ(frame.At(frame.width - 1, frame.height - 1), c.clear) << what;
+  }
+}
+
+TEST(Config, TitleIsOptionalAndOtherKeysAreIgnored) {
+  GameRun run = RunGame(kGame, {.replay = "0;256\n",
+                                .files = {{kGameConfig, R"({"initial_scene": "main", "game_title": "Demo",
+                                                           "x_resolution": "ignored here"})"}}});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.FrameCount(), 1);
+}
+
+// Without a window or renderer the run reaches its first presentation, which stops it.
+TEST(Config, NoRendererStopsAtTheFirstPresentation) {
+  GameRun too_large = RunGame(kGame, {.replay = "0;256\n",
+                                      .files = {{kRenderingConfig, R"({"x_resolution": 100000})"}}});
+  EXPECT_EQ(too_large.out, kNullRenderer);
+  EXPECT_EQ(too_large.err.rfind("Failed to create window : ", 0), 0u) << too_large.err;
+  EXPECT_NE(too_large.err.find("\nFailed to create renderer : "), std::string::npos) << too_large.err;
+  EXPECT_EQ(too_large.exit_code, 0);
+
+  GameRun no_driver = RunGame(kGame, {.env = {{"SDL_RENDER_DRIVER", "no_such_driver"}}, .replay = "0;256\n"});
+  EXPECT_EQ(no_driver.out, kNullRenderer);
+  EXPECT_EQ(no_driver.err.rfind("Failed to create renderer : ", 0), 0u) << no_driver.err;
+  EXPECT_EQ(no_driver.err.back(), '\n');
+  EXPECT_EQ(no_driver.exit_code, 0);
+  EXPECT_EQ(no_driver.FrameCount(), 0);
+}
+}  // namespace

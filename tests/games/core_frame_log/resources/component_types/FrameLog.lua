@@ -1,0 +1,5 @@
+FrameLog = {
+  OnUpdate = function(self)
+    Debug.Log("update " .. Application.GetFrame())
+  end
+}
