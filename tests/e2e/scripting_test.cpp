@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "game_run.h"
+
+namespace {
+std::string Red(const std::string& actor, const std::string& text) {
+  return "\033[31m" + actor + " : " + text + "\033[0m\n";
+}
+}  // namespace
+
+// No templates: the scene's actors A, B and Z are ids 0, 1 and 2.
+TEST(Scripting, KeysInByteOrderAndPassesSweepAllActors) {
+  GameRun run = RunGame("scripting_order");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            // frame 0: every start, then every update, then every late update
+            "A start 1\nA start 10\nA start 2\nB start x\nfirst frame 0 id 2\n"
+            "A update 1\nA update 10\nA update 2\nB update x\n"
+            "A late 1\nA late 10\nA late 2\nB late x\n"
+            // frame 1: nothing starts again
+            "A update 1\nA update 10\nA update 2\nB update x\n"
+            "A late 1\nA late 10\nA late 2\nB late x\n");
+}
+
+TEST(Scripting, DisabledComponentAndLateOnUpdate) {
+  GameRun run = RunGame("scripting_enable");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  // Lazy is disabled at its start pass: no OnStart ever. Enabled by D during
+  // frame 1 after L's update, it updates from frame 2. NoUpdate's own OnUpdate,
+  // assigned in OnStart, is never called.
+  EXPECT_EQ(run.out,
+            "noupdate start\ndriver 0\n"
+            "driver 1\n"
+            "lazy update 2\ndriver 2\n"
+            "lazy update 3\ndriver 3\n");
+}
+
+TEST(Scripting, ErrorsAreRedLinesAndThePassGoesOn) {
+  GameRun run = RunGame("scripting_errors");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            Red("E1", "resources/component_types/Boom.lua:2: C:/games/1") + "E1 start 2\n" +
+                "E2 start b\n" +
+                Red("E1", "42") + "E1 update 2\n" +
+                Red("E2", "attempt to call a boolean value") + "E2 update b\n" +
+                Red("E1", "") + "E1 late 2\n" + "E2 late b\n");
+}
+
+TEST(Scripting, DebugApplicationAndActorGlobals) {
+  const std::string kApi = "resources/component_types/Api.lua:";
+  GameRun run = RunGame("scripting_api");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "loading nil\napi function function function function\n"
+            "3\n3.0\n\n\n\n\n"
+            "printed\t1\n"
+            "frame 0\n"
+            "Api\n"
+            "nil\n" +
+                Red("Api", kApi + "15: bad argument #1 to 'Sleep' (number has no integer representation)") +
+                Red("Api", kApi + "19: No writable member 'foo'") + "Api Api\n");
+}
+
+// Every stop of start-up or of a frame, with the files that cause it laid over
+// the scripting_fatal game (one type Mover, an empty main scene).
+struct FatalCase {
+  const char* name;
+  std::map<std::string, std::string> files;
+  std::string out;
+};
+
+class ScriptingFatal : public testing::TestWithParam<FatalCase> {};
+
+TEST_P(ScriptingFatal, PrintsTheMessageAndExitsWithZero) {
+  const FatalCase& c = GetParam();
+  GameRun run = RunGame("scripting_fatal", {.files = c.files});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, c.out);
+}
+
+namespace {
+const char* kScene = "resources/scenes/main.scene";
+const char* kTypes = "resources/component_types/";
+
+std::string OneActor(const std::string& components) {
+  return R"({"actors": [{"name": "X", "components": )" + components + "}]}";
+}
+
+const FatalCase kFatalCases[] = {
+    {"SyntaxError", {{std::string(kTypes) + "Bad.lua", "Bad = {"}}, "problem with lua file Bad"},
+    {"TextFile", {{std::string(kTypes) + "README.txt", "read me\n"}}, "problem with lua file README"},
+    {"RuntimeErrorWhileLoading",
+     {{std::string(kTypes) + "Boom.lua", "Boom = {}\nerror('no')\n"}},
+     "problem with lua file Boom"},
+    {"TypeTableRefusesItsName",
+     {{std::string(kTypes) + "Locked.lua",
+       "Locked = setmetatable({}, {__newindex = function() error('locked') end})"}},
+     "problem with lua file Locked"},
+    {"SubfolderOfTypes", {{std::string(kTypes) + "sub/x.lua", "x = {}"}}, "problem with lua file sub"},
+    {"TypeNamesAreCaseSensitive",
+     {{kScene, OneActor(R"({"1": {"type": "mover"}})")}},
+     "error: failed to locate component mover"},
+    {"EmptyTypeName",
+     {{kScene, OneActor(R"({"1": {"type": ""}})")}},
+     "error: failed to locate component "},
+    {"AddComponentOfUnknownType",
+     {{std::string(kTypes) + "Adder.lua",
+       "Adder = {OnStart = function(self) Debug.Log('adding') self.actor:AddComponent('Nope') "
+       "Debug.Log('after') end}"},
+      {kScene, OneActor(R"({"1": {"type": "Adder"}})")}},
+     "adding\nerror: failed to locate component Nope"},
+    {"TypeFieldReadsAsTable",
+     {{std::string(kTypes) + "Weird.lua",
+       "Weird = setmetatable({}, {__newindex = function() end,\n"
+       "  __index = function(t, k) if k == 'type' then return {} end end})\n"},
+      {kScene, OneActor(R"({"1": {"type": "Weird"}})")}},
+     "component type fail."},
+    {"TypeFieldChangedByScript",
+     {{std::string(kTypes) + "Changer.lua",
+       "Changer = {OnStart = function(self) Mover.type = {} self.actor:AddComponent('Mover') end}"},
+      {kScene, OneActor(R"({"1": {"type": "Changer"}})")}},
+     "component type fail."},
+    // The template's component reads "" as its type (the entry's second "type"
+    // member is an override); a component made from it cannot be registered.
+    {"TemplateComponentTypeEmpty",
+     {{"resources/actor_templates/T.template",
+       R"({"components": {"1": {"type": "Mover", "type": ""}}})"},
+      {kScene, R"({"actors": [{"template": "T"}]})"}},
+     "component type fail."},
+    {"InitialSceneMissing",
+     {{"resources/game.config", R"({"initial_scene": "nowhere"})"}},
+     "error: scene nowhere is missing"},
+    {"TemplateOfSceneRecordMissing",
+     {{kScene, R"({"actors": [{"template": "Nowhere"}]})"}},
+     "error: template Nowhere is missing"},
+    {"TemplateOfTemplateMissing",
+     {{"resources/actor_templates/A.template", R"({"template": "Nowhere"})"}},
+     "error: template Nowhere is missing"},
+    {"InstantiateMissingStopsAtTheCall",
+     {{std::string(kTypes) + "Spawner.lua",
+       "Spawner = {OnStart = function(self) Debug.Log('before') Actor.Instantiate('Nowhere') "
+       "Debug.Log('after') end}"},
+      {kScene, OneActor(R"({"1": {"type": "Spawner"}})")}},
+     "before\nerror: template Nowhere is missing"},
+    // Orderly stops for input the engine cannot use.
+    {"TypeFileLeavesNoTable",
+     {{std::string(kTypes) + "Empty.lua", "x = 1"}},
+     "error: component type Empty is not a table"},
+    {"TypeFileLeavesFunction",
+     {{std::string(kTypes) + "Fn.lua", "function Fn() end"}},
+     "error: component type Fn is not a table"},
+    {"ArrayOverride",
+     {{kScene, OneActor(R"({"1": {"type": "Mover", "speed": [1]}})")}},
+     "error: component 1 in resources/scenes/main.scene sets speed to an array or object, "
+     "which components cannot hold\n"},
+    {"ObjectOverride",
+     {{kScene, OneActor(R"({"1": {"type": "Mover", "speed": {}}})")}},
+     "error: component 1 in resources/scenes/main.scene sets speed to an array or object, "
+     "which components cannot hold\n"},
+    {"ComponentWithoutType",
+     {{kScene, OneActor(R"({"1": {"speed": 1}})")}},
+     "error: component 1 in resources/scenes/main.scene has no type\n"},
+    {"SceneWithoutActors",
+     {{kScene, R"({"x": []})"}},
+     "error: actors in resources/scenes/main.scene must be an array\n"},
+    {"SceneActorsNotArray",
+     {{kScene, R"({"actors": {}})"}},
+     "error: actors in resources/scenes/main.scene must be an array\n"},
+    {"NameNotString",
+     {{kScene, R"({"actors": [{"name": 5}]})"}},
+     "error: name in resources/scenes/main.scene must be a string\n"},
+    {"TemplateNotString",
+     {{kScene, R"({"actors": [{"template": 5}]})"}},
+     "error: template in resources/scenes/main.scene must be a string\n"},
+    {"ComponentsNotObject",
+     {{kScene, OneActor("[]")}},
+     "error: components in resources/scenes/main.scene must be an object\n"},
+    {"ComponentEntryNotObject",
+     {{kScene, OneActor(R"({"1": 5})")}},
+     "error: component 1 in resources/scenes/main.scene must be an object\n"},
+    {"ComponentTypeNotString",
+     {{kScene, OneActor(R"({"1": {"type": 5}})")}},
+     "error: type of component 1 in resources/scenes/main.scene must be a string\n"},
+    {"ActorRecordNotObject",
+     {{kScene, R"({"actors": [5]})"}},
+     "error: an actor record in resources/scenes/main.scene must be an object\n"},
+    {"TemplateFileNotObject",
+     {{"resources/actor_templates/T.template", "[]"}},
+     "error: an actor record in resources/actor_templates/T.template must be an object\n"},
+    {"SubfolderOfTemplates",
+     {{"resources/actor_templates/sub/x.template", "{}"}},
+     "error: cannot read resources/actor_templates/sub\n"},
+};
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptingFatal, testing::ValuesIn(kFatalCases),
+                         [](const testing::TestParamInfo<FatalCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(Scripting, MissingSceneStopsAfterTheFrameIsPresented) {
+  GameRun run = RunGame(
+      "scripting_fatal",
+      {.files = {{"resources/component_types/Loader.lua",
+                  "Loader = {\n"
+                  "  OnStart = function(self) Scene.Load('gone') end,\n"
+                  "  OnUpdate = function(self) Debug.Log('update ' .. Application.GetFrame()) end,\n"
+                  "  OnDestroy = function(self) Debug.Log('loader destroy') end,\n"
+                  "}\n"},
+                 {"resources/scenes/main.scene", OneActor(R"({"1": {"type": "Loader"}})")}}});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  // The actors still there are released as the process ends, fatal stop included.
+  EXPECT_EQ(run.out, "update 0\nerror: scene gone is missingloader destroy\n");
+  EXPECT_EQ(run.FrameCount(), 1);
+}

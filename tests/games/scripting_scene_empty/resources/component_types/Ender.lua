@@ -1,0 +1,6 @@
+Ender = {
+  OnUpdate = function(self)
+    Debug.Log("kid " .. Actor.Find("Kid"):GetID())
+    Application.Quit()
+  end,
+}

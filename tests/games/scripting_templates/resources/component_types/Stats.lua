@@ -1,0 +1,1 @@
+Stats = {speed = 1, label = "type"}
