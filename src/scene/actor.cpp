@@ -1,9 +1,11 @@
 #include "scene/actor.h"
 
 #include <iostream>
+#include <unordered_set>
 
 #include "core/json_file.h"
 #include "core/process_exit.h"
+#include "physics/physics_world.h"
 #include "scene/templates.h"
 #include "scripting/component.h"
 #include "scripting/lifecycle.h"
@@ -11,6 +13,21 @@
 
 int next_actor_id = 0;
 int next_runtime_component_id = 0;
+
+namespace {
+std::unordered_set<const LiveActorMark*>& LiveMarks() {
+  static std::unordered_set<const LiveActorMark*> marks;
+  return marks;
+}
+}  // namespace
+
+LiveActorMark::LiveActorMark() { LiveMarks().insert(this); }
+LiveActorMark::~LiveActorMark() { LiveMarks().erase(this); }
+
+bool IsLiveActor(const Actor* actor) {
+  // The cast to the base only adjusts the address; the actor is not read.
+  return actor != nullptr && LiveMarks().count(static_cast<const LiveActorMark*>(actor)) != 0;
+}
 
 namespace {
 ComponentMap& ListOf(Actor& actor, unsigned function) {
@@ -29,6 +46,8 @@ ComponentMap& ListOf(Actor& actor, unsigned function) {
 
 Actor::~Actor() {
   DestroyComponents();
+  // Bodies that the OnDestroy functions did not reach must not name a freed actor.
+  ReleaseActorBodies(this);
   ReleaseActorScriptHandle(*this);
 }
 

@@ -18,7 +18,22 @@ struct ActorScriptHandle {
   ActorScriptHandle& operator=(const ActorScriptHandle&) { return *this; }
 };
 
-class alignas(64) Actor {
+// Marks an actor object as existing from construction to destruction. Records
+// that scripts keep (a CollisionInfo, a HitResult) hold plain actor pointers; the
+// binding asks IsLiveActor before it turns such a pointer into the actor's userdata.
+class LiveActorMark {
+ protected:
+  LiveActorMark();
+  LiveActorMark(const LiveActorMark&) : LiveActorMark() {}
+  LiveActorMark& operator=(const LiveActorMark&) { return *this; }
+  ~LiveActorMark();
+  friend bool IsLiveActor(const class Actor* actor);
+};
+
+// Whether `actor` points at an actor object that still exists. Never reads *actor.
+bool IsLiveActor(const class Actor* actor);
+
+class alignas(64) Actor : public LiveActorMark {
  public:
   Actor() = default;
   Actor(const Actor&) = default;

@@ -7,7 +7,8 @@
 // the actor goes away (ReleaseActorScriptHandle), never freed by Lua.
 namespace luab {
 void Stack<Actor*>::Push(lua_State* L, Actor* value) {
-  if (value == nullptr) {
+  // A kept CollisionInfo or HitResult may name an actor that has gone: nil then.
+  if (!IsLiveActor(value)) {
     lua_pushnil(L);
     return;
   }

@@ -189,8 +189,7 @@ namespace {
 // Bodies that the dying actors' own OnDestroy never reaches (a component started
 // by hand before its start pass, a script-made Rigidbody naming the actor) go
 // with the actor, before any contact could hand the freed actor to a script.
-// Needs Actor::~Actor to call ReleaseActorBodies after DestroyComponents.
-TEST(Physics, DISABLED_BodiesNamingAFreedActorGoWithIt) {
+TEST(Physics, BodiesNamingAFreedActorGoWithIt) {
   GameRun run = RunGame("physics_orphan");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "early body left false\nfree body left false\nrays 1\n");
