@@ -52,7 +52,7 @@ int Actor_GetComponents(lua_State* L) {
     lua_newtable(L);  // stack: self, name, table
     return 1;
   }
-  return PushSequence(L, found->second, [](const auto& entry) { entry.second->Push(); });
+  return PushSequence(L, found->second, [L](const auto& entry) { entry.second->PushTo(L); });
 }
 
 // stack: name

@@ -8,17 +8,6 @@
 #include "scripting/lua_binding.h"
 
 namespace {
-// The bus outlives any coroutine, so its references belong to the main thread.
-luab::LuaRef MainThreadRef(lua_State* L, int index) {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);  // stack: ..., main
-  lua_State* main = lua_tothread(L, -1);
-  lua_pop(L, 1);                         // stack: ...
-  if (main != L && !lua_checkstack(main, 1)) throw std::runtime_error("stack overflow");
-  lua_pushvalue(L, index);               // stack: ..., value
-  if (main != L) lua_xmove(L, main, 1);  // main's stack: ..., value
-  return luab::LuaRef::PopFromStack(main);
-}
-
 // The event type, converted like any string argument; a Lua string is read in
 // place so that publishing every frame builds no std::string.
 std::string_view EventType(lua_State* L, int index, std::string& storage) {
@@ -33,8 +22,8 @@ std::string_view EventType(lua_State* L, int index, std::string& storage) {
 
 EventSubscriptionRecord ReadRecord(lua_State* L) {
   lua_settop(L, 3);  // stack: type, component, function (missing ones nil)
-  return EventSubscriptionRecord{luab::Stack<std::string>::Get(L, 1), MainThreadRef(L, 2),
-                                 MainThreadRef(L, 3)};
+  return EventSubscriptionRecord{luab::Stack<std::string>::Get(L, 1), luab::LuaRef::FromStack(L, 2),
+                                 luab::LuaRef::FromStack(L, 3)};
 }
 
 // Event.Publish(type, event): delivers now. A subscriber's error becomes this

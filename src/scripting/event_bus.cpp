@@ -6,20 +6,6 @@
 EventBus event_bus;
 
 namespace {
-// Pushes a value held by `ref` onto L, which may be a coroutine of the state
-// that holds the reference.
-void PushOnto(lua_State* L, const luab::LuaRef& ref) {
-  if (ref.state() == nullptr) {
-    lua_pushnil(L);
-    return;
-  }
-  if (ref.state() != L && !lua_checkstack(ref.state(), 1)) {
-    throw std::runtime_error("stack overflow");
-  }
-  ref.Push();                                            // ref's stack: value
-  if (ref.state() != L) lua_xmove(ref.state(), L, 1);  // L's stack: value
-}
-
 // Lua's == between the two pairs. An __eq that fails counts as "not equal": the
 // frame loop has nobody to report the error to, and the record simply finds no match.
 bool SamePair(const EventSubscription& subscription, const EventSubscriptionRecord& record) {
@@ -41,8 +27,8 @@ void PublishEvent(lua_State* L, std::string_view event_type, int event_index) {
   const std::vector<EventSubscription>& list = found->second;
   for (size_t i = 0; i < list.size(); ++i) {
     if (!lua_checkstack(L, 3)) throw std::runtime_error("stack overflow");
-    PushOnto(L, list[i].function);   // stack: function
-    PushOnto(L, list[i].component);  // stack: function, component
+    list[i].function.PushTo(L);   // stack: function
+    list[i].component.PushTo(L);  // stack: function, component
     lua_pushvalue(L, event_index);   // stack: function, component, event
     luab::ProtectedCall(L, 2, 1);    // stack: result
     lua_pop(L, 1);                   // stack: (as before)

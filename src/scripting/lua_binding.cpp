@@ -49,6 +49,17 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
 // ---------------------------------------------------------------------------
 // LuaRef
 
+namespace {
+lua_State* MainThread(lua_State* L) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);  // stack: main
+  lua_State* main = lua_tothread(L, -1);
+  lua_pop(L, 1);
+  return main;
+}
+}  // namespace
+
+LuaRef::LuaRef(lua_State* L) : L_(L == nullptr ? nullptr : MainThread(L)) {}
+
 LuaRef::LuaRef(const LuaRef& other) : L_(other.L_) {
   if (L_ != nullptr && other.ref_ != LUA_REFNIL && other.ref_ != LUA_NOREF) {
     lua_rawgeti(L_, LUA_REGISTRYINDEX, other.ref_);  // stack: value
@@ -89,7 +100,7 @@ LuaRef LuaRef::FromStack(lua_State* L, int index) {
 
 LuaRef LuaRef::PopFromStack(lua_State* L) {
   LuaRef result(L);
-  result.ref_ = luaL_ref(L, LUA_REGISTRYINDEX);  // pops; nil gives LUA_REFNIL
+  result.ref_ = luaL_ref(L, LUA_REGISTRYINDEX);  // pops; nil gives LUA_REFNIL (the registry is shared)
   return result;
 }
 
@@ -106,6 +117,14 @@ LuaRef LuaRef::Global(lua_State* L, const char* name) {
 void LuaRef::Push() const {
   if (L_ == nullptr) return;
   lua_rawgeti(L_, LUA_REGISTRYINDEX, ref_);  // LUA_REFNIL pushes nil
+}
+
+void LuaRef::PushTo(lua_State* L) const {
+  if (L_ == nullptr) {
+    lua_pushnil(L);
+  } else {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);  // threads of one state share the registry
+  }
 }
 
 int LuaRef::Type() const {

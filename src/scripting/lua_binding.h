@@ -83,12 +83,14 @@ void ProtectedCall(lua_State* L, int nargs, int nresults);
 
 // ---------------------------------------------------------------------------
 // LuaRef: one Lua value held in the registry. Copies take a registry reference
-// of their own to the same value.
+// of their own to the same value. A reference always belongs to the main thread,
+// which lives as long as the state: one taken inside a coroutine stays valid
+// after the coroutine is collected.
 
 class LuaRef {
  public:
   LuaRef() = default;
-  explicit LuaRef(lua_State* L) : L_(L) {}  // nil
+  explicit LuaRef(lua_State* L);  // nil
   LuaRef(const LuaRef& other);
   LuaRef(LuaRef&& other) noexcept;
   LuaRef& operator=(const LuaRef& other);
@@ -103,8 +105,9 @@ class LuaRef {
   static LuaRef NewTable(lua_State* L, int fields = 0);
   static LuaRef Global(lua_State* L, const char* name);
 
-  lua_State* state() const { return L_; }
-  void Push() const;  // stack: +1
+  lua_State* state() const { return L_; }  // the main thread
+  void Push() const;                        // main thread's stack: +1
+  void PushTo(lua_State* L) const;          // L's stack (any thread of the state): +1
   int Type() const;
   bool IsNil() const { return Type() == LUA_TNIL; }
   bool IsFunction() const { return Type() == LUA_TFUNCTION; }
@@ -213,7 +216,7 @@ struct Stack<LuaRef> {
     if (value.state() == nullptr) {
       lua_pushnil(L);
     } else {
-      value.Push();
+      value.PushTo(L);
     }
   }
   static LuaRef Get(lua_State* L, int index) { return LuaRef::FromStack(L, index); }
@@ -226,7 +229,7 @@ struct Stack<std::shared_ptr<LuaRef>> {
     if (value == nullptr || value->state() == nullptr) {
       lua_pushnil(L);
     } else {
-      value->Push();
+      value->PushTo(L);
     }
   }
   static std::shared_ptr<LuaRef> Get(lua_State* L, int index) {

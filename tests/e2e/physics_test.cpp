@@ -196,3 +196,15 @@ TEST(Physics, BodiesNamingAFreedActorGoWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script may keep a CollisionInfo or HitResult after the actor it names has
+// gone; reading that actor then gives nil, never the freed object.
+TEST(Physics, KeptRecordsOutlivingTheirActorReadNil) {
+  GameRun run = RunGame("physics_kept_records");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "before Doomed\nhit Doomed\nafter nil nil\n");
+}
+
+}  // namespace

@@ -36,6 +36,9 @@ void TakeFloat(float value) { last_float = value; }
 void TakeBool(bool value) { last_bool = value; }
 void TakePoint(Point value) { last_float = value.x; }
 void Throw() { throw std::runtime_error("engine refused"); }
+luab::LuaRef kept;
+void Keep(luab::LuaRef value) { kept = value; }
+luab::LuaRef Give() { return kept; }
 
 class LuaBindingTest : public ::testing::Test {
  protected:
@@ -49,7 +52,9 @@ class LuaBindingTest : public ::testing::Test {
         .Function<&TakeFloat>("TakeFloat")
         .Function<&TakeBool>("TakeBool")
         .Function<&TakePoint>("TakePoint")
-        .Function<&Throw>("Throw");
+        .Function<&Throw>("Throw")
+        .Function<&Keep>("Keep")
+        .Function<&Give>("Give");
     luab::Class<Point>(L, "Point", luab::Ownership::Value)
         .Constructor<float, float>()
         .Property<&Point::x>("x")
@@ -62,7 +67,10 @@ class LuaBindingTest : public ::testing::Test {
         .Property<&Counter::level>("level")
         .Property<&Counter::label>("label");
   }
-  void TearDown() override { lua_close(L); }
+  void TearDown() override {
+    kept = luab::LuaRef();
+    lua_close(L);
+  }
 
   // Runs a chunk; returns "" on success or the error text without the chunk's
   // position, which Lua puts in front of errors raised by bound functions.
@@ -172,6 +180,19 @@ TEST_F(LuaBindingTest, LuaRefHoldsValuesAndCallsProtected) {
     EXPECT_STREQ(error.what(), "bad input");
   }
   EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaBindingTest, ReferencesTakenInACoroutineOutliveIt) {
+  EXPECT_EQ(Run(R"(
+    local co = coroutine.wrap(function() T.Keep({n = 7}) end)
+    co()
+    co = nil
+    collectgarbage()
+    collectgarbage()
+  )"),
+            "");
+  EXPECT_EQ(Run("assert(T.Give().n == 7)"), "");
+  EXPECT_EQ(Run("coroutine.wrap(function() assert(T.Give().n == 7) end)()"), "");
 }
 
 TEST_F(LuaBindingTest, ErrorsOutsideProtectedCallsThrow) {
