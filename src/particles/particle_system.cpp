@@ -246,7 +246,7 @@ void ParticleSystem::OnUpdate() {
   // 4. One scene image request per live particle, in slot order.
   for (int i = 0; i < num_slots; ++i) {
     if (!active.Test(i)) continue;
-    ImageDrawRequest& request = image_draw_queue.emplace_back();
+    ImageDrawRequest& request = image_draw_queue.Append();
     request.image_name = image;
     request.x = particle_x[i];
     request.y = particle_y[i];

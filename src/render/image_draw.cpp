@@ -11,8 +11,8 @@
 #include "render/camera.h"
 #include "render/draw_math.h"
 
-std::vector<ImageDrawRequest> image_draw_queue;
-std::vector<UIImageDrawRequest> ui_image_draw_queue;
+DrawQueue<ImageDrawRequest> image_draw_queue;
+DrawQueue<UIImageDrawRequest> ui_image_draw_queue;
 std::vector<PixelDrawRequest> pixel_draw_queue;
 std::unordered_map<std::string, SDL_Texture*> image_textures;
 
@@ -170,7 +170,7 @@ void ClearImageQueues() {
 
 namespace Image {
 void Draw(const std::string& image_name, float x, float y) {
-  ImageDrawRequest& request = image_draw_queue.emplace_back();
+  ImageDrawRequest& request = image_draw_queue.Append();
   request.image_name = image_name;
   request.x = x;
   request.y = y;
@@ -179,7 +179,7 @@ void Draw(const std::string& image_name, float x, float y) {
 void DrawEx(const std::string& image_name, float x, float y, float rotation_degrees,
             float scale_x, float scale_y, float pivot_x, float pivot_y, float r, float g,
             float b, float a, float sorting_order) {
-  ImageDrawRequest& request = image_draw_queue.emplace_back();
+  ImageDrawRequest& request = image_draw_queue.Append();
   request.image_name = image_name;
   request.x = x;
   request.y = y;
@@ -196,7 +196,7 @@ void DrawEx(const std::string& image_name, float x, float y, float rotation_degr
 }
 
 void DrawUI(const std::string& image_name, float x, float y) {
-  UIImageDrawRequest& request = ui_image_draw_queue.emplace_back();
+  UIImageDrawRequest& request = ui_image_draw_queue.Append();
   request.image_name = image_name;
   request.x = TruncateToInt32(x);
   request.y = TruncateToInt32(y);
@@ -204,7 +204,7 @@ void DrawUI(const std::string& image_name, float x, float y) {
 
 void DrawUIEx(const std::string& image_name, float x, float y, float r, float g, float b,
               float a, float sorting_order) {
-  UIImageDrawRequest& request = ui_image_draw_queue.emplace_back();
+  UIImageDrawRequest& request = ui_image_draw_queue.Append();
   request.image_name = image_name;
   request.x = TruncateToInt32(x);
   request.y = TruncateToInt32(y);

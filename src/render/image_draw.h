@@ -6,6 +6,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "render/draw_queue.h"
+
 struct ImageDrawRequest {
   std::string image_name;
   float x = 0, y = 0;  // world units, pivot point
@@ -27,8 +29,8 @@ struct PixelDrawRequest {
   int32_t x = 0, y = 0, r = 0, g = 0, b = 0, a = 0;
 };
 
-extern std::vector<ImageDrawRequest> image_draw_queue;
-extern std::vector<UIImageDrawRequest> ui_image_draw_queue;
+extern DrawQueue<ImageDrawRequest> image_draw_queue;
+extern DrawQueue<UIImageDrawRequest> ui_image_draw_queue;
 extern std::vector<PixelDrawRequest> pixel_draw_queue;
 extern std::unordered_map<std::string, SDL_Texture*> image_textures;
 

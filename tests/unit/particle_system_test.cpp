@@ -12,7 +12,7 @@ namespace {
 std::vector<ImageDrawRequest> Update(ParticleSystem& system) {
   image_draw_queue.clear();
   system.OnUpdate();
-  std::vector<ImageDrawRequest> drawn = image_draw_queue;
+  std::vector<ImageDrawRequest> drawn(image_draw_queue.begin(), image_draw_queue.end());
   image_draw_queue.clear();
   return drawn;
 }
