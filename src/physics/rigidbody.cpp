@@ -295,14 +295,18 @@ void Rigidbody::TurnBody(float radians) {
   if (body != nullptr) body->SetTransform(body->GetPosition(), radians);
 }
 
+void Rigidbody::TurnBodyNowOrAfterStep(float radians) {
+  if (PhysicsWorldBusy()) {
+    QueueBodyTurn(this, radians);
+  } else {
+    TurnBody(radians);
+  }
+}
+
 void Rigidbody::SetRotation(float degrees) {
   if (body == nullptr) return;
   const float radians = degrees * kDegreesToRadians;
-  if (PhysicsWorldBusy()) {
-    QueueBodyTurn(this, radians);
-    return;
-  }
-  TurnBody(radians);
+  TurnBodyNowOrAfterStep(radians);
 }
 
 float Rigidbody::GetRotation() const {
@@ -313,11 +317,7 @@ float Rigidbody::GetRotation() const {
 void Rigidbody::SetUpDirection(b2Vec2 direction) {
   if (body == nullptr) return;
   const float radians = AngleFromUpDirection(direction);
-  if (PhysicsWorldBusy()) {
-    QueueBodyTurn(this, radians);
-    return;
-  }
-  TurnBody(radians);
+  TurnBodyNowOrAfterStep(radians);
 }
 
 b2Vec2 Rigidbody::GetUpDirection() const {
@@ -328,11 +328,7 @@ b2Vec2 Rigidbody::GetUpDirection() const {
 void Rigidbody::SetRightDirection(b2Vec2 direction) {
   if (body == nullptr) return;
   const float radians = AngleFromRightDirection(direction);
-  if (PhysicsWorldBusy()) {
-    QueueBodyTurn(this, radians);
-    return;
-  }
-  TurnBody(radians);
+  TurnBodyNowOrAfterStep(radians);
 }
 
 b2Vec2 Rigidbody::GetRightDirection() const {

@@ -86,6 +86,8 @@ class Rigidbody {
   void BuildBody();
   void MoveBody(b2Vec2 position);
   void TurnBody(float radians);
+  // While the world steps (a contact callback) the turn waits for the step's end.
+  void TurnBodyNowOrAfterStep(float radians);
 };
 
 // Direction math on a body angle in radians (single precision throughout).

@@ -6,16 +6,7 @@ namespace luab {
 
 std::string ErrorText(lua_State* L, int index) {
   if (lua_gettop(L) < (index < 0 ? -index : index) || lua_isnone(L, index)) return "missing error";
-  int type = lua_type(L, index);
-  if (type == LUA_TSTRING || type == LUA_TNUMBER) {
-    lua_pushvalue(L, index);  // stack: copy
-    size_t length = 0;
-    const char* text = lua_tolstring(L, -1, &length);
-    std::string result(text, length);
-    lua_pop(L, 1);
-    return result;
-  }
-  return std::string();
+  return Stack<std::string>::Get(L, index);  // a string or a number as text, else ""
 }
 
 const char* TypeNameAt(lua_State* L, int index) {
