@@ -14,12 +14,15 @@ for i = 1, count do
   objects[i] = setmetatable({}, { __index = Mover })
 end
 
-local start = os.clock()
-for _ = 1, frames do
+local function frame()
   for i = 1, count do
     local object = objects[i]
     pcall(object.OnUpdate, object)
   end
 end
+
+for _ = 1, 30 do frame() end  -- the same warm-up as the engine's run
+local start = os.clock()
+for _ = 1, frames do frame() end
 local elapsed = os.clock() - start
 print(string.format("%.6f", elapsed / frames * 1000))

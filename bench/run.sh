@@ -20,28 +20,19 @@ make_game() {  # name, number of movers
   } > "$dir/resources/scenes/main.scene"
 }
 
-run_ms() {  # game dir, frames -> CPU milliseconds (user + system) of the run
-  local cpu
-  cpu=$( { TIMEFORMAT='%3U %3S'; time (cd "$1" && BENCH_FRAMES=$2 AUTOGRADER=1 \
-      SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy \
-      "$troupe" > /dev/null); } 2>&1 | tail -n 1)
-  awk -v t="$cpu" 'BEGIN { split(t, p, " "); printf "%d", (p[1] + p[2]) * 1000 }'
+run() {  # game dir, frames -> milliseconds per frame, as the game itself measured it
+  (cd "$1" && BENCH_FRAMES=$2 AUTOGRADER=1 SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software \
+     SDL_AUDIODRIVER=dummy "$troupe")
 }
 
 make_game full "$actors"
 make_game empty 0
 
-# Two run lengths cancel start-up and scene loading; the empty game cancels the
-# frame's fixed costs (clear, capture, present). CPU time, not wall time, so that
-# other work on the machine disturbs the figures less.
-long=$frames
-short=$((frames / 3))
-full_long=$(run_ms "$work/full" $long)
-full_short=$(run_ms "$work/full" $short)
-empty_long=$(run_ms "$work/empty" $long)
-empty_short=$(run_ms "$work/empty" $short)
-engine=$(awk -v a="$full_long" -v b="$full_short" -v c="$empty_long" -v d="$empty_short" \
-  -v n=$((long - short)) 'BEGIN { printf "%.3f", ((a - b) - (c - d)) / n }')
+# The game times itself after a warm-up, so start-up and scene loading stay out;
+# the empty game's frames (clear, capture, present) are taken off.
+full=$(run "$work/full" "$frames")
+empty=$(run "$work/empty" "$frames")
+engine=$(awk -v a="$full" -v b="$empty" 'BEGIN { printf "%.3f", a - b }')
 plain=$(lua5.4 "$here/plain_lua.lua" "$actors" "$frames")
 ratio=$(awk -v e="$engine" -v p="$plain" 'BEGIN { printf "%.2f", e / p }')
 echo "actor passes, $actors actors: engine ${engine} ms/frame, plain Lua ${plain} ms/frame, ratio ${ratio}"
@@ -53,6 +44,8 @@ if command -v cc > /dev/null; then
        SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy LD_PRELOAD="$work/alloc_counter.so" \
        "$troupe" 2>&1 >/dev/null | awk '/^allocations/ { print $2 }')
   }
+  long=$frames
+  short=$((frames / 3))
   a_long=$(count $long)
   a_short=$(count $short)
   awk -v a="$a_long" -v b="$a_short" -v n=$((long - short)) -v k="$actors" \

@@ -11,6 +11,7 @@
 #include "scripting/lifecycle.h"
 #include "scripting/scripting.h"
 
+bool components_waiting_to_start = false;
 int next_actor_id = 0;
 int next_runtime_component_id = 0;
 

@@ -91,6 +91,10 @@ class alignas(64) Actor : public LiveActorMark {
                          const CollisionInfo& collision);
 };
 
+// Set whenever a component is attached; lets the start sweep skip a frame in
+// which no actor has anything to start.
+extern bool components_waiting_to_start;
+
 // Process-wide counters, never reset.
 extern int next_actor_id;
 extern int next_runtime_component_id;

@@ -54,7 +54,10 @@ void MergeNewActors() {
 
 void RunActorPasses() {
   // Scripts never change `actors` during the passes; only the frame's fixed steps do.
-  for (size_t i = 0; i < actors.size(); ++i) actors[i]->StartPass();
+  if (components_waiting_to_start) {
+    components_waiting_to_start = false;  // a component attached during the sweep sets it again
+    for (size_t i = 0; i < actors.size(); ++i) actors[i]->StartPass();
+  }
   for (size_t i = 0; i < actors.size(); ++i) actors[i]->UpdatePass();
   for (size_t i = 0; i < actors.size(); ++i) actors[i]->LateUpdatePass();
 }

@@ -23,6 +23,7 @@ void RegisterComponent(Actor& actor, const std::string& key, const ComponentRef&
   actor.components_by_type[type_name][key] = component;
   component->Set("key", key);
   actor.components_to_start[key] = component;
+  components_waiting_to_start = true;
 }
 
 // Pushes the Lua value of one override; returns false when the member is skipped.

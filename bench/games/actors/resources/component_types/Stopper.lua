@@ -1,6 +1,12 @@
--- Ends the run after BENCH_FRAMES frames.
-Stopper = { frames = tonumber(os.getenv("BENCH_FRAMES")) or 300 }
+-- Times BENCH_FRAMES frames after a warm-up in processor time, prints the
+-- milliseconds per frame, and ends the run.
+Stopper = { frames = tonumber(os.getenv("BENCH_FRAMES")) or 300, warmup = 30 }
 
 function Stopper:OnLateUpdate()
-  if Application.GetFrame() + 1 >= self.frames then Application.Quit() end
+  local frame = Application.GetFrame()
+  if frame == self.warmup then self.started = os.clock() end
+  if frame == self.warmup + self.frames then
+    print(string.format("%.4f", (os.clock() - self.started) * 1000 / self.frames))
+    Application.Quit()
+  end
 end
