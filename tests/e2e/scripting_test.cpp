@@ -72,6 +72,9 @@ struct FatalCase {
   std::string out;
 };
 
+// Test listings show the case's name, not its bytes.
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
+
 class ScriptingFatal : public testing::TestWithParam<FatalCase> {};
 
 TEST_P(ScriptingFatal, PrintsTheMessageAndExitsWithZero) {
