@@ -278,23 +278,29 @@ void PushPointer(lua_State* L, T* object, bool owned_by_lua = false) {
   luaL_setmetatable(L, ClassInfo<T>::name);  // stack: userdata
 }
 
-// Engine-owned classes: T* converts to and from a pointer userdata; nil is null.
+// T* converts to and from an instance; nil is null. For an engine-owned class
+// the userdata holds the pointer; for a value class a pushed T* is copied, and a
+// read T* points into the instance's own copy.
 template <class T>
 struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
   static void Push(lua_State* L, T* value) {
     if (value == nullptr) {
       lua_pushnil(L);
+    } else if (ClassInfo<T>::ownership == Ownership::Value) {
+      Stack<T>::Push(L, *value);
     } else {
       PushPointer<T>(L, value);
     }
   }
   static T* Get(lua_State* L, int index) {
     if (lua_isnil(L, index)) return nullptr;
-    auto* box = static_cast<PointerBox*>(TestInstance<T>(L, index));
-    if (box == nullptr) {
+    void* block = TestInstance<T>(L, index);
+    if (block == nullptr) {
       throw ArgumentError(index, std::string(ClassInfo<T>::name) + " expected, got " +
                                      TypeNameAt(L, index));
     }
+    if (ClassInfo<T>::ownership == Ownership::Value) return static_cast<T*>(block);
+    auto* box = static_cast<PointerBox*>(block);
     if (box->object == nullptr) {
       throw std::runtime_error(std::string(ClassInfo<T>::name) + " no longer exists");
     }

@@ -15,6 +15,11 @@ struct Point {
 };
 
 Point Point_Add(const Point& a, const Point& b) { return Point(a.x + b.x, a.y + b.y); }
+// A method written as a free function: self points into the instance's own copy.
+void Point_Double(Point* self) {
+  self->x *= 2;
+  self->y *= 2;
+}
 
 struct Counter {
   int count = 0;
@@ -59,6 +64,7 @@ class LuaBindingTest : public ::testing::Test {
         .Constructor<float, float>()
         .Property<&Point::x>("x")
         .Property<&Point::y>("y")
+        .Method<&Point_Double>("Double")
         .Metamethod<&Point_Add>("__add");
     luab::Class<Counter>(L, "Counter", luab::Ownership::EnginePointer)
         .Constructor()
@@ -137,6 +143,8 @@ TEST_F(LuaBindingTest, ValueClassesCopyAcrossTheBoundary) {
     a.x = 0.1
     assert(a.x == 0.10000000149011612, 'float precision')
     assert(a.z == nil, 'unknown members read nil')
+    b:Double()
+    assert(b.x == 8 and b.y == 12, 'method changes the instance itself')
   )"),
             "");
   EXPECT_EQ(Run("local a = Point(1, 2); a.z = 3"), "No writable member 'z'");
