@@ -31,6 +31,7 @@ test: test-release test-asan
 
 bench: build
 	./bench/run.sh $(CURDIR)/$(BUILD_DIR)/troupe
+	./bench/particles.sh $(CURDIR)/$(BUILD_DIR)/troupe
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)
