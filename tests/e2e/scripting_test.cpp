@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -219,3 +220,16 @@ TEST(Scripting, MissingSceneStopsAfterTheFrameIsPresented) {
   EXPECT_EQ(run.out, "update 0\nerror: scene gone is missingloader destroy\n");
   EXPECT_EQ(run.FrameCount(), 1);
 }
+
+namespace {
+
+TEST(ScriptingApplication, OpenURLHandsTheUrlToTheOpenerAsOneArgument) {
+  const char* path = std::getenv("PATH");
+  GameRun run = RunGame("scripting_open_url",
+                        {.env = {{"PATH", std::string("bin:") + (path != nullptr ? path : "")}}});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.ReadFile("opened.txt"), "https://example.com/a b?x=1&y=2; touch shell_ran\n");
+  EXPECT_FALSE(run.HasFile("shell_ran"));
+}
+
+}  // namespace
