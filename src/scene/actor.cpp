@@ -97,7 +97,6 @@ void Actor::LateUpdatePass() {
     on_trigger_exit.erase(key);
     auto destroy = on_destroy.find(key);
     if (destroy != on_destroy.end()) {
-      ComponentRef keep = destroy->second;
       on_destroy.erase(destroy);
       CallComponentFunction(*this, component, kOnDestroy, false);
     }
