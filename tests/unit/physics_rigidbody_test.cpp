@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -217,6 +218,91 @@ TEST(PhysicsRigidbody, StepMovesAndTurns) {
   EXPECT_EQ(kinematic.GetVelocity().x, 0.0f);
   EXPECT_EQ(kinematic.GetPosition().y, 0.0f);  // no gravity either
   kinematic.OnDestroy();
+}
+
+// Motion setters wake a sleeping body only when they give it motion.
+TEST(PhysicsRigidbody, SleepingBodiesWakeOnlyForMotion) {
+  Rigidbody rb;
+  rb.x = -50.0f;
+  rb.OnStart();
+  auto sleeping = [&]() {
+    rb.body->SetAwake(false);
+    return !rb.body->IsAwake();
+  };
+
+  ASSERT_TRUE(sleeping());
+  rb.SetVelocity(b2Vec2(0.0f, 0.0f));
+  EXPECT_FALSE(rb.body->IsAwake());
+  rb.SetGravityScale(2.0f);
+  EXPECT_FALSE(rb.body->IsAwake());
+  EXPECT_EQ(rb.GetGravityScale(), 2.0f);
+  rb.SetAngularVelocity(0.0f);
+  EXPECT_FALSE(rb.body->IsAwake());
+
+  rb.AddForce(b2Vec2(1.0f, 0.0f));
+  EXPECT_TRUE(rb.body->IsAwake());
+  ASSERT_TRUE(sleeping());
+  rb.SetVelocity(b2Vec2(0.0f, 2.0f));
+  EXPECT_TRUE(rb.body->IsAwake());
+  EXPECT_EQ(rb.GetVelocity().y, 2.0f);
+  ASSERT_TRUE(sleeping());
+  rb.SetAngularVelocity(90.0f);
+  EXPECT_TRUE(rb.body->IsAwake());
+  rb.OnDestroy();
+
+  // A static body keeps no velocity and takes no force.
+  Rigidbody wall;
+  wall.x = -60.0f;
+  wall.body_type = "static";
+  wall.OnStart();
+  wall.SetVelocity(b2Vec2(3.0f, 4.0f));
+  wall.SetAngularVelocity(90.0f);
+  wall.AddForce(b2Vec2(100.0f, 0.0f));
+  StepPhysicsWorld();
+  EXPECT_EQ(wall.GetVelocity().x, 0.0f);
+  EXPECT_EQ(wall.GetVelocity().y, 0.0f);
+  EXPECT_EQ(wall.GetAngularVelocity(), 0.0f);
+  EXPECT_EQ(wall.GetPosition().x, -60.0f);
+  wall.OnDestroy();
+}
+
+// A collider and a trigger of one size on one body are crossed at the same
+// fraction and come back as one hit; a wider trigger is a hit of its own.
+TEST(PhysicsRaycast, HitsAtTheSameFractionAreOne) {
+  struct Case {
+    float trigger_width;
+    std::vector<float> hit_x;  // nearest first
+    std::vector<bool> is_trigger;
+  };
+  const Case cases[] = {
+      {1.0f, {4.5f}, {}},  // which of the two is the library's order
+      {2.0f, {4.0f, 4.5f}, {true, false}},
+  };
+  for (const Case& c : cases) {
+    auto actor = std::make_unique<Actor>();
+    Rigidbody rb;
+    rb.SetActor(actor.get());
+    rb.body_type = "static";
+    rb.x = 5.0f;
+    rb.y = 70.0f;
+    rb.trigger_width = c.trigger_width;
+    rb.OnStart();
+    const std::map<float, HitResult>& hits = CastRay(b2Vec2(0, 70), b2Vec2(1, 0), 10.0f);
+    ASSERT_EQ(hits.size(), c.hit_x.size()) << c.trigger_width;
+    size_t i = 0;
+    for (const auto& [fraction, hit] : hits) {
+      EXPECT_EQ(hit.actor, actor.get());
+      EXPECT_FLOAT_EQ(hit.point.x, c.hit_x[i]);
+      EXPECT_FLOAT_EQ(fraction, c.hit_x[i] / 10.0f);
+      EXPECT_EQ(hit.normal.x, -1.0f);
+      if (!c.is_trigger.empty()) {
+        EXPECT_EQ(hit.is_trigger, c.is_trigger[i]);
+      }
+      ++i;
+    }
+    rb.OnDestroy();
+    rb.SetActor(nullptr);
+  }
 }
 
 TEST(PhysicsRaycast, DegenerateRaysFindNothing) {
