@@ -169,18 +169,18 @@ void ClearImageQueues() {
 }
 
 namespace Image {
-void Draw(const std::string& image_name, float x, float y) {
+void Draw(std::string_view image_name, float x, float y) {
   ImageDrawRequest& request = image_draw_queue.Append();
-  request.image_name = image_name;
+  request.image_name.assign(image_name);
   request.x = x;
   request.y = y;
 }
 
-void DrawEx(const std::string& image_name, float x, float y, float rotation_degrees,
+void DrawEx(std::string_view image_name, float x, float y, float rotation_degrees,
             float scale_x, float scale_y, float pivot_x, float pivot_y, float r, float g,
             float b, float a, float sorting_order) {
   ImageDrawRequest& request = image_draw_queue.Append();
-  request.image_name = image_name;
+  request.image_name.assign(image_name);
   request.x = x;
   request.y = y;
   request.rotation_degrees = TruncateToInt32(rotation_degrees);
@@ -195,17 +195,17 @@ void DrawEx(const std::string& image_name, float x, float y, float rotation_degr
   request.sorting_order = TruncateToInt32(sorting_order);
 }
 
-void DrawUI(const std::string& image_name, float x, float y) {
+void DrawUI(std::string_view image_name, float x, float y) {
   UIImageDrawRequest& request = ui_image_draw_queue.Append();
-  request.image_name = image_name;
+  request.image_name.assign(image_name);
   request.x = TruncateToInt32(x);
   request.y = TruncateToInt32(y);
 }
 
-void DrawUIEx(const std::string& image_name, float x, float y, float r, float g, float b,
+void DrawUIEx(std::string_view image_name, float x, float y, float r, float g, float b,
               float a, float sorting_order) {
   UIImageDrawRequest& request = ui_image_draw_queue.Append();
-  request.image_name = image_name;
+  request.image_name.assign(image_name);
   request.x = TruncateToInt32(x);
   request.y = TruncateToInt32(y);
   request.r = TruncateToInt32(r);

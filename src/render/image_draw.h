@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -45,17 +46,18 @@ void DrawPixels();
 void ClearImageQueues();
 
 // What scripts call. Numbers arrive as floats: integers are truncated toward
-// zero, 8-bit colours keep the low 8 bits of the truncated value.
+// zero, 8-bit colours keep the low 8 bits of the truncated value. Names are
+// copied into a reused request slot, so a call allocates nothing in steady state.
 namespace Image {
 // World units; rotation 0, scale 1, pivot at the centre, white, order 0.
-void Draw(const std::string& image_name, float x, float y);
+void Draw(std::string_view image_name, float x, float y);
 // World units; rotation in degrees clockwise.
-void DrawEx(const std::string& image_name, float x, float y, float rotation_degrees,
+void DrawEx(std::string_view image_name, float x, float y, float rotation_degrees,
             float scale_x, float scale_y, float pivot_x, float pivot_y, float r, float g,
             float b, float a, float sorting_order);
 // Window pixels of the top-left corner.
-void DrawUI(const std::string& image_name, float x, float y);
-void DrawUIEx(const std::string& image_name, float x, float y, float r, float g, float b,
+void DrawUI(std::string_view image_name, float x, float y);
+void DrawUIEx(std::string_view image_name, float x, float y, float r, float g, float b,
               float a, float sorting_order);
 // Window pixels.
 void DrawPixel(float x, float y, float r, float g, float b, float a);

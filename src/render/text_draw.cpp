@@ -37,7 +37,7 @@ void AppendNumber(std::string& text, int value) {
   text.append(digits, result.ptr);
 }
 
-void BuildFontKey(std::string& key, const std::string& font_name, int size) {
+void BuildFontKey(std::string& key, std::string_view font_name, int size) {
   key.assign(font_name);
   key.push_back('_');
   AppendNumber(key, size);
@@ -54,14 +54,15 @@ SDL_Texture* RenderTextTexture(const TextDrawRequest& request) {
 }
 }  // namespace
 
-TTF_Font* GetFont(const std::string& font_name, int size) {
+TTF_Font* GetFont(std::string_view font_name, int size) {
   BuildFontKey(font_key_buffer, font_name, size);
   auto found = fonts.find(font_key_buffer);
   if (found != fonts.end()) return found->second;
 
-  const std::filesystem::path path = std::filesystem::path("resources/fonts") / (font_name + ".ttf");
+  const std::string name(font_name);
+  const std::filesystem::path path = std::filesystem::path("resources/fonts") / (name + ".ttf");
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) ExitWithMessage("error: font " + font_name + " missing");
+  if (!std::filesystem::exists(path, error)) ExitWithMessage("error: font " + name + " missing");
   // A size below 1 point has no glyphs to render; such a font stays empty and
   // its text shows nothing, like a file that does not open.
   TTF_Font* font = size > 0 ? TTF_OpenFont(path.c_str(), size) : nullptr;
@@ -108,7 +109,7 @@ void DrawText() {
 void ClearTextQueue() { text_queue_size = 0; }
 
 namespace Text {
-void Draw(const std::string& content, float x, float y, const std::string& font_name,
+void Draw(std::string_view content, float x, float y, std::string_view font_name,
           float font_size, float r, float g, float b, float a) {
   const int size = TruncateToInt32(font_size);
   TTF_Font* font = GetFont(font_name, size);  // a missing font ends the run here

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -10,7 +11,7 @@ void ClearTextQueue();
 
 // Cached font of resources/fonts/<name>.ttf at `size` points, keyed
 // name + "_" + size; a missing file is fatal. Null when the file does not open.
-TTF_Font* GetFont(const std::string& font_name, int size);
+TTF_Font* GetFont(std::string_view font_name, int size);
 
 // Writes content + "_" + font_key + "_" + r + "_" + g + "_" + b + "_" + a into
 // `key`, reusing its storage.
@@ -24,6 +25,7 @@ size_t TextTextureCount();
 
 namespace Text {
 // Window pixels of the top-left corner; the font is resolved at this call.
-void Draw(const std::string& content, float x, float y, const std::string& font_name,
+// The strings are copied into a reused queue slot: no allocation in steady state.
+void Draw(std::string_view content, float x, float y, std::string_view font_name,
           float font_size, float r, float g, float b, float a);
 }  // namespace Text

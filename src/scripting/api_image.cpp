@@ -1,14 +1,77 @@
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include "render/image_draw.h"
 #include "scripting/api.h"
 #include "scripting/lua_binding.h"
+
+namespace {
+// The image name, converted like any string argument. A Lua string is read in
+// place: scripts draw every frame, often with names too long for a string's
+// own storage, and a copy here would cost a heap allocation per call.
+std::string_view NameArgument(lua_State* L, int index, std::string& storage) {
+  if (lua_type(L, index) == LUA_TSTRING) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return std::string_view(text, length);
+  }
+  storage = luab::Stack<std::string>::Get(L, index);
+  return storage;
+}
+
+// N float arguments from `first` on, read in order so that the first bad one
+// is the one reported.
+template <size_t N>
+std::array<float, N> FloatArguments(lua_State* L, int first) {
+  std::array<float, N> values{};
+  for (size_t i = 0; i < N; ++i) {
+    values[i] = luab::Stack<float>::Get(L, first + static_cast<int>(i));
+  }
+  return values;
+}
+
+int Image_DrawUI(lua_State* L) {
+  std::string storage;
+  const std::string_view name = NameArgument(L, 1, storage);
+  const auto v = FloatArguments<2>(L, 2);
+  Image::DrawUI(name, v[0], v[1]);
+  return 0;
+}
+
+int Image_DrawUIEx(lua_State* L) {
+  std::string storage;
+  const std::string_view name = NameArgument(L, 1, storage);
+  const auto v = FloatArguments<7>(L, 2);
+  Image::DrawUIEx(name, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+  return 0;
+}
+
+int Image_Draw(lua_State* L) {
+  std::string storage;
+  const std::string_view name = NameArgument(L, 1, storage);
+  const auto v = FloatArguments<2>(L, 2);
+  Image::Draw(name, v[0], v[1]);
+  return 0;
+}
+
+int Image_DrawEx(lua_State* L) {
+  std::string storage;
+  const std::string_view name = NameArgument(L, 1, storage);
+  const auto v = FloatArguments<12>(L, 2);
+  Image::DrawEx(name, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]);
+  return 0;
+}
+}  // namespace
 
 // Namespace of plain functions; every number arrives as a float and the engine
 // truncates what it keeps as an integer.
 void RegisterImageApi(lua_State* L) {
   luab::Namespace(L, "Image")
-      .Function<&Image::DrawUI>("DrawUI")
-      .Function<&Image::DrawUIEx>("DrawUIEx")
-      .Function<&Image::Draw>("Draw")
-      .Function<&Image::DrawEx>("DrawEx")
+      .Function<&Image_DrawUI>("DrawUI")
+      .Function<&Image_DrawUIEx>("DrawUIEx")
+      .Function<&Image_Draw>("Draw")
+      .Function<&Image_DrawEx>("DrawEx")
       .Function<&Image::DrawPixel>("DrawPixel");
 }

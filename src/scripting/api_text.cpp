@@ -1,6 +1,42 @@
+#include <string>
+#include <string_view>
+
 #include "render/text_draw.h"
 #include "scripting/api.h"
 #include "scripting/lua_binding.h"
 
-// Namespace of one function. A missing font ends the process inside the call.
-void RegisterTextApi(lua_State* L) { luab::Namespace(L, "Text").Function<&Text::Draw>("Draw"); }
+namespace {
+// A string argument, converted like any other. A Lua string is read in place,
+// so that drawing the same long text every frame costs no heap allocation.
+std::string_view StringArgument(lua_State* L, int index, std::string& storage) {
+  if (lua_type(L, index) == LUA_TSTRING) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return std::string_view(text, length);
+  }
+  storage = luab::Stack<std::string>::Get(L, index);
+  return storage;
+}
+
+float FloatArgument(lua_State* L, int index) { return luab::Stack<float>::Get(L, index); }
+
+// Text.Draw(content, x, y, font name, font size, r, g, b, a). Arguments are read
+// in order, so the first bad one is the one reported. A missing font ends the
+// process inside the call.
+int Text_Draw(lua_State* L) {
+  std::string content_storage, font_storage;
+  const std::string_view content = StringArgument(L, 1, content_storage);
+  const float x = FloatArgument(L, 2);
+  const float y = FloatArgument(L, 3);
+  const std::string_view font_name = StringArgument(L, 4, font_storage);
+  const float font_size = FloatArgument(L, 5);
+  const float r = FloatArgument(L, 6);
+  const float g = FloatArgument(L, 7);
+  const float b = FloatArgument(L, 8);
+  const float a = FloatArgument(L, 9);
+  Text::Draw(content, x, y, font_name, font_size, r, g, b, a);
+  return 0;
+}
+}  // namespace
+
+void RegisterTextApi(lua_State* L) { luab::Namespace(L, "Text").Function<&Text_Draw>("Draw"); }

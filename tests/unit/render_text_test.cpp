@@ -1,12 +1,18 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <lua.hpp>
+
 #include "core/renderer.h"
 #include "render/text_draw.h"
+#include "scripting/api.h"
+#include "scripting/lua_binding.h"
 
 namespace fs = std::filesystem;
 
@@ -75,4 +81,32 @@ TEST_F(TextCacheTest, ClearedQueueDrawsNothing) {
   ClearTextQueue();
   DrawText();
   EXPECT_EQ(TextTextureCount(), textures_before);
+}
+
+TEST_F(TextCacheTest, ScriptArgumentsConvertInOrder) {
+  lua_State* L = luaL_newstate();
+  luab::EnableExceptions(L);
+  RegisterTextApi(L);
+  auto run = [L](const char* code) {
+    if (luaL_loadstring(L, code) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
+      std::string message = luab::ErrorText(L, -1);
+      lua_pop(L, 1);
+      return message;
+    }
+    return std::string();
+  };
+  const size_t textures_before = TextTextureCount();
+  // A number is drawn as its Lua text; a long text drawn every frame is one texture.
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_EQ(run("Text.Draw(42, 10.7, -3.2, 'DejaVuSans', 16.9, 300, 0, 0, 255)"
+                  " Text.Draw('a text longer than a short string buffer', 0, 0, 'DejaVuSans',"
+                  " 16, 0, 0, 0, 255)"),
+              "");
+    DrawText();
+  }
+  EXPECT_EQ(TextTextureCount(), textures_before + 2);
+  // The first bad argument is reported, before the font (which does not exist) is looked up.
+  EXPECT_THAT(run("Text.Draw('t', 0, 0, 'NoSuchFont', nil, {}, 0, 0, 0)"),
+              ::testing::EndsWith("bad argument #5 to 'Draw' (number expected, got nil)"));
+  lua_close(L);
 }
