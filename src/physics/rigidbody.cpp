@@ -192,45 +192,33 @@ void Rigidbody::BuildBody() {
   definition.gravityScale = gravity_scale;
   body = world->CreateBody(&definition);
 
+  // The collider comes before the trigger. A shape type we do not know gets no fixture.
   const uintptr_t actor_data = reinterpret_cast<uintptr_t>(actor);
   bool has_fixture = false;
   ShapeChoice choice;
-
-  // The collider comes before the trigger. A shape type we do not know gets no fixture.
+  auto add_fixture = [&](const b2Shape* shape, bool is_sensor, uint16 category, uint16 mask) {
+    if (shape == nullptr) return;
+    b2FixtureDef fixture;
+    fixture.shape = shape;
+    fixture.density = density;
+    fixture.friction = friction;
+    fixture.restitution = bounciness;
+    fixture.restitutionThreshold = kRestitutionThreshold;
+    fixture.isSensor = is_sensor;
+    fixture.filter.categoryBits = category;
+    fixture.filter.maskBits = mask;
+    fixture.filter.groupIndex = 0;
+    fixture.userData.pointer = actor_data;
+    body->CreateFixture(&fixture);
+    has_fixture = true;
+  };
   if (has_collider) {
-    if (const b2Shape* shape = MakeShape(choice, collider_type, width, height, radius)) {
-      b2FixtureDef fixture;
-      fixture.shape = shape;
-      fixture.density = density;
-      fixture.friction = friction;
-      fixture.restitution = bounciness;
-      fixture.restitutionThreshold = kRestitutionThreshold;
-      fixture.isSensor = false;
-      fixture.filter.categoryBits = kColliderCategory;
-      fixture.filter.maskBits = kColliderMask;
-      fixture.filter.groupIndex = 0;
-      fixture.userData.pointer = actor_data;
-      body->CreateFixture(&fixture);
-      has_fixture = true;
-    }
+    add_fixture(MakeShape(choice, collider_type, width, height, radius), false,
+                kColliderCategory, kColliderMask);
   }
   if (has_trigger) {
-    if (const b2Shape* shape =
-            MakeShape(choice, trigger_type, trigger_width, trigger_height, trigger_radius)) {
-      b2FixtureDef fixture;
-      fixture.shape = shape;
-      fixture.density = density;
-      fixture.friction = friction;
-      fixture.restitution = bounciness;
-      fixture.restitutionThreshold = kRestitutionThreshold;
-      fixture.isSensor = true;
-      fixture.filter.categoryBits = kTriggerCategory;
-      fixture.filter.maskBits = kTriggerMask;
-      fixture.filter.groupIndex = 0;
-      fixture.userData.pointer = actor_data;
-      body->CreateFixture(&fixture);
-      has_fixture = true;
-    }
+    add_fixture(MakeShape(choice, trigger_type, trigger_width, trigger_height, trigger_radius),
+                true, kTriggerCategory, kTriggerMask);
   }
   // The placeholder only gives the body its mass; it touches nothing and rays pass
   // it by. A body whose requested shapes were all of unknown types gets it too.

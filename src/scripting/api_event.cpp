@@ -8,18 +8,6 @@
 #include "scripting/lua_binding.h"
 
 namespace {
-// The event type, converted like any string argument; a Lua string is read in
-// place so that publishing every frame builds no std::string.
-std::string_view EventType(lua_State* L, int index, std::string& storage) {
-  if (lua_type(L, index) == LUA_TSTRING) {
-    size_t length = 0;
-    const char* text = lua_tolstring(L, index, &length);
-    return std::string_view(text, length);
-  }
-  storage = luab::Stack<std::string>::Get(L, index);
-  return storage;
-}
-
 EventSubscriptionRecord ReadRecord(lua_State* L) {
   lua_settop(L, 3);  // stack: type, component, function (missing ones nil)
   return EventSubscriptionRecord{luab::Stack<std::string>::Get(L, 1), luab::LuaRef::FromStack(L, 2),
@@ -34,7 +22,7 @@ int Event_Publish(lua_State* L) {
   {
     std::string storage;
     try {
-      PublishEvent(L, EventType(L, 1, storage), 2);
+      PublishEvent(L, luab::StringArgument(L, 1, storage), 2);
     } catch (const luab::LuaException& error) {
       lua_pushstring(L, error.what());  // stack: type, event, message
       failed = true;

@@ -8,19 +8,6 @@
 #include "scripting/lua_binding.h"
 
 namespace {
-// The image name, converted like any string argument. A Lua string is read in
-// place: scripts draw every frame, often with names too long for a string's
-// own storage, and a copy here would cost a heap allocation per call.
-std::string_view NameArgument(lua_State* L, int index, std::string& storage) {
-  if (lua_type(L, index) == LUA_TSTRING) {
-    size_t length = 0;
-    const char* text = lua_tolstring(L, index, &length);
-    return std::string_view(text, length);
-  }
-  storage = luab::Stack<std::string>::Get(L, index);
-  return storage;
-}
-
 // N float arguments from `first` on, read in order so that the first bad one
 // is the one reported.
 template <size_t N>
@@ -34,7 +21,7 @@ std::array<float, N> FloatArguments(lua_State* L, int first) {
 
 int Image_DrawUI(lua_State* L) {
   std::string storage;
-  const std::string_view name = NameArgument(L, 1, storage);
+  const std::string_view name = luab::StringArgument(L, 1, storage);
   const auto v = FloatArguments<2>(L, 2);
   Image::DrawUI(name, v[0], v[1]);
   return 0;
@@ -42,7 +29,7 @@ int Image_DrawUI(lua_State* L) {
 
 int Image_DrawUIEx(lua_State* L) {
   std::string storage;
-  const std::string_view name = NameArgument(L, 1, storage);
+  const std::string_view name = luab::StringArgument(L, 1, storage);
   const auto v = FloatArguments<7>(L, 2);
   Image::DrawUIEx(name, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
   return 0;
@@ -50,7 +37,7 @@ int Image_DrawUIEx(lua_State* L) {
 
 int Image_Draw(lua_State* L) {
   std::string storage;
-  const std::string_view name = NameArgument(L, 1, storage);
+  const std::string_view name = luab::StringArgument(L, 1, storage);
   const auto v = FloatArguments<2>(L, 2);
   Image::Draw(name, v[0], v[1]);
   return 0;
@@ -58,7 +45,7 @@ int Image_Draw(lua_State* L) {
 
 int Image_DrawEx(lua_State* L) {
   std::string storage;
-  const std::string_view name = NameArgument(L, 1, storage);
+  const std::string_view name = luab::StringArgument(L, 1, storage);
   const auto v = FloatArguments<12>(L, 2);
   Image::DrawEx(name, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]);
   return 0;

@@ -6,18 +6,6 @@
 #include "scripting/lua_binding.h"
 
 namespace {
-// A string argument, converted like any other. A Lua string is read in place,
-// so that drawing the same long text every frame costs no heap allocation.
-std::string_view StringArgument(lua_State* L, int index, std::string& storage) {
-  if (lua_type(L, index) == LUA_TSTRING) {
-    size_t length = 0;
-    const char* text = lua_tolstring(L, index, &length);
-    return std::string_view(text, length);
-  }
-  storage = luab::Stack<std::string>::Get(L, index);
-  return storage;
-}
-
 float FloatArgument(lua_State* L, int index) { return luab::Stack<float>::Get(L, index); }
 
 // Text.Draw(content, x, y, font name, font size, r, g, b, a). Arguments are read
@@ -25,10 +13,10 @@ float FloatArgument(lua_State* L, int index) { return luab::Stack<float>::Get(L,
 // process inside the call.
 int Text_Draw(lua_State* L) {
   std::string content_storage, font_storage;
-  const std::string_view content = StringArgument(L, 1, content_storage);
+  const std::string_view content = luab::StringArgument(L, 1, content_storage);
   const float x = FloatArgument(L, 2);
   const float y = FloatArgument(L, 3);
-  const std::string_view font_name = StringArgument(L, 4, font_storage);
+  const std::string_view font_name = luab::StringArgument(L, 4, font_storage);
   const float font_size = FloatArgument(L, 5);
   const float r = FloatArgument(L, 6);
   const float g = FloatArgument(L, 7);

@@ -33,6 +33,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -168,6 +169,20 @@ struct Stack<std::string> {
     return std::string();
   }
 };
+
+// A string argument converted like Stack<std::string>, without a copy when it
+// is a Lua string: the view points into Lua's own string, alive while the
+// argument stays on the stack. Bound functions called every frame use it so that
+// long names and texts cost no heap allocation per call.
+inline std::string_view StringArgument(lua_State* L, int index, std::string& storage) {
+  if (lua_type(L, index) == LUA_TSTRING) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return std::string_view(text, length);
+  }
+  storage = Stack<std::string>::Get(L, index);
+  return storage;
+}
 
 template <>
 struct Stack<bool> {
