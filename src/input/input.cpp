@@ -131,8 +131,6 @@ bool GetKeyDown(const std::string& key_name) { return KeyState(key_name) == Just
 bool GetKeyUp(const std::string& key_name) { return KeyState(key_name) == JustUp; }
 
 glm::vec2 GetMousePosition() { return mouse_position; }
-float GetMousePositionX() { return mouse_position.x; }
-float GetMousePositionY() { return mouse_position.y; }
 
 bool GetMouseButton(int button) {
   InputState state = ButtonState(button);

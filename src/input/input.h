@@ -32,8 +32,6 @@ bool GetKeyDown(const std::string& key_name);
 bool GetKeyUp(const std::string& key_name);
 // Position of the last mouse-motion event, window pixels; (0, 0) before any.
 glm::vec2 GetMousePosition();
-float GetMousePositionX();
-float GetMousePositionY();
 // False for a button number that never had an entry (neither set up by Init
 // nor seen in an event).
 bool GetMouseButton(int button);

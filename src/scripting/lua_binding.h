@@ -252,9 +252,6 @@ struct Stack<std::shared_ptr<LuaRef>> {
   }
 };
 
-// Raw C functions, for the few bound functions that build tables themselves.
-using RawFunction = int (*)(lua_State*);
-
 // ---------------------------------------------------------------------------
 // Classes
 

@@ -38,6 +38,13 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
+// The plain colours test games draw with.
+inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kRed{255, 0, 0};
+inline constexpr Rgb kGreen{0, 255, 0};
+inline constexpr Rgb kBlue{0, 0, 255};
+inline constexpr Rgb kBlack{0, 0, 0};
+
 struct Bitmap {
   int width = 0;
   int height = 0;

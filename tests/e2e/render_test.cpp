@@ -5,12 +5,6 @@
 #include "game_run.h"
 
 namespace {
-const Rgb kWhite{255, 255, 255};
-const Rgb kRed{255, 0, 0};
-const Rgb kGreen{0, 255, 0};
-const Rgb kBlue{0, 0, 255};
-const Rgb kBlack{0, 0, 0};
-
 struct PixelCase {
   int frame, x, y;
   Rgb expected;

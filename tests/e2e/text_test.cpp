@@ -5,12 +5,6 @@
 #include "game_run.h"
 
 namespace {
-const Rgb kWhite{255, 255, 255};
-const Rgb kRed{255, 0, 0};
-const Rgb kGreen{0, 255, 0};
-const Rgb kBlue{0, 0, 255};
-const Rgb kBlack{0, 0, 0};
-
 // Counts the pixels of each colour in [x0, x1] x [y0, y1]; `other` counts the rest.
 struct Tally {
   int white = 0, red = 0, green = 0, blue = 0, black = 0, other = 0;

@@ -178,8 +178,8 @@ TEST_F(InputStateTest, MousePositionFollowsMotionOnly) {
   Input::OnMouseWheel(1.0f);
   Input::LateUpdate();
   EXPECT_EQ(Input::GetMousePosition(), glm::vec2(300.0f, -20.0f));
-  EXPECT_EQ(Input::GetMousePositionX(), 300.0f);
-  EXPECT_EQ(Input::GetMousePositionY(), -20.0f);
+  EXPECT_EQ(Input::GetMousePosition().x, 300.0f);
+  EXPECT_EQ(Input::GetMousePosition().y, -20.0f);
 }
 
 TEST_F(InputStateTest, ScrollDeltaIsTheLastWheelEventOfTheFrame) {
