@@ -6,7 +6,7 @@
 
 #include "particles/random_engine.h"
 
-class Actor;
+#include "core/actor_id.h"
 
 // Particles alive at once that OnStart makes room for; beyond it the arrays grow.
 inline constexpr int kReservedParticles = 10000;
@@ -59,11 +59,13 @@ class SlotQueue {
 // Native component that emits, moves and draws small images. Everything is
 // counted in frames: speeds are world units per frame, angles are degrees,
 // lifetimes are OnUpdate calls. Copyable field for field (templates copy it).
+// A component's system belongs to Lua's userdata: it is freed once its actor has
+// let go of it and no script holds it.
 class ParticleSystem {
  public:
   std::string type = "ParticleSystem";
   std::string key = "???";
-  Actor* actor = nullptr;  // not owned
+  ActorId actor;  // the actor it belongs to, if any
   bool enabled = true;
 
   float x = 0.0f;  // emitter position, world units

@@ -1,7 +1,7 @@
 #include "scene/actor.h"
 
 #include <iostream>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "core/json_file.h"
 #include "core/process_exit.h"
@@ -16,19 +16,19 @@ int next_actor_id = 0;
 int next_runtime_component_id = 0;
 
 namespace {
-std::unordered_set<const LiveActorMark*>& LiveMarks() {
-  static std::unordered_set<const LiveActorMark*> marks;
-  return marks;
-}
+// Every actor object that exists, by id. Ids are never reused, so a stale id
+// finds nothing here even after its memory holds a new actor.
+std::unordered_map<int, Actor*> live_actors;
 }  // namespace
 
-LiveActorMark::LiveActorMark() { LiveMarks().insert(this); }
-LiveActorMark::~LiveActorMark() { LiveMarks().erase(this); }
-
-bool IsLiveActor(const Actor* actor) {
-  // The cast to the base only adjusts the address; the actor is not read.
-  return actor != nullptr && LiveMarks().count(static_cast<const LiveActorMark*>(actor)) != 0;
+Actor* FindActorById(ActorId id) {
+  auto found = live_actors.find(id.value);
+  return found == live_actors.end() ? nullptr : found->second;
 }
+
+size_t LiveActorCount() { return live_actors.size(); }
+
+Actor::Actor() : id(next_actor_id++) { live_actors.emplace(id, this); }
 
 namespace {
 ComponentMap& ListOf(Actor& actor, unsigned function) {
@@ -47,9 +47,10 @@ ComponentMap& ListOf(Actor& actor, unsigned function) {
 
 Actor::~Actor() {
   DestroyComponents();
-  // Bodies that the OnDestroy functions did not reach must not name a freed actor.
-  ReleaseActorBodies(this);
-  ReleaseActorScriptHandle(*this);
+  // Bodies that the OnDestroy functions did not reach go with the actor.
+  ReleaseActorBodies(ActorId{id});
+  // From here on, every kept reference to this actor reads as gone.
+  live_actors.erase(id);
 }
 
 void Actor::StartPass() {
@@ -182,7 +183,6 @@ std::shared_ptr<Actor> ActorFromJson(const rapidjson::Value& record, const std::
     actor = InstantiateTemplate(JsonString(record["template"], "template", path));
   } else {
     actor = std::make_shared<Actor>();
-    actor->id = next_actor_id++;
   }
   if (record.HasMember("name")) actor->name = JsonString(record["name"], "name", path);
   if (!record.HasMember("components")) return actor;

@@ -73,14 +73,14 @@ ComponentRef MakeNative(const ComponentRef& parent) {
   Native* object = nullptr;
   if (parent != nullptr) {
     parent->Push();  // stack: parent userdata
-    auto* box = static_cast<luab::PointerBox*>(luab::TestInstance<Native>(lua_state, -1));
-    lua_pop(lua_state, 1);
-    if (box != nullptr && box->object != nullptr) {
-      object = new Native(*static_cast<Native*>(box->object));
+    if (Native* prototype = luab::TestLiveInstance<Native>(lua_state, -1)) {
+      object = new Native(*prototype);
     }
+    lua_pop(lua_state, 1);  // stack: (empty)
   }
   if (object == nullptr) object = new Native();
-  luab::PushPointer<Native>(lua_state, object);  // stack: userdata
+  // Lua owns it: the actor's reference keeps it until the actor lets go of it.
+  luab::PushPointer<Native>(lua_state, object, true);  // stack: userdata
   return std::make_shared<luab::LuaRef>(luab::LuaRef::PopFromStack(lua_state));
 }
 }  // namespace

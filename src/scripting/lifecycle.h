@@ -34,6 +34,3 @@ std::string ReadComponentString(const ComponentRef& component, const char* field
 void SetComponentEnabled(const ComponentRef& component, bool enabled);
 // Whether both refer to the same Lua value.
 bool SameComponent(const ComponentRef& a, const ComponentRef& b);
-
-// Lets scripts that still hold the actor see that it is gone.
-void ReleaseActorScriptHandle(Actor& actor);
