@@ -20,6 +20,7 @@ for game in churn reload text; do
   out=$(cd "$work/$game" && SOAK_FRAMES=$frames TROUPE_DISCARD_FRAMES=1 AUTOGRADER=1 \
           SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "$troupe")
   echo "$out" | awk -v g="$game" '
+    BEGIN { n = 0 }
     /^rss / { frame[n] = $2; kb[n] = $3; n++ }
     END {
       if (n < 2) { printf "soak %s: no memory figures\n", g; exit 1 }

@@ -30,6 +30,7 @@ class BitArray {
   void Set(int index) { words_[index >> 5] |= 1u << (index & 31); }
   void Reset(int index) { words_[index >> 5] &= ~(1u << (index & 31)); }
   size_t WordCapacity() const { return words_.capacity(); }
+  size_t Bytes() const { return words_.capacity() * sizeof(uint32_t); }
 
  private:
   std::vector<uint32_t> words_;
@@ -49,6 +50,7 @@ class SlotQueue {
   int Size() const { return static_cast<int>(count_); }
   void PushBack(int slot);
   int PopFront();  // the queue must not be empty
+  size_t Bytes() const { return ring_.capacity() * sizeof(int); }
 
  private:
   std::vector<int> ring_;
@@ -153,6 +155,9 @@ class ParticleSystem {
   // Emits burst_quantity particles now, whatever the schedule says.
   void Burst() { EmitParticles(burst_quantity); }
   int GetNumberOfParticles() const { return num_particles; }
+
+  // Bytes of particle storage held (reserved room included).
+  size_t StorageBytes() const;
 
   void EmitParticles(int count);
 

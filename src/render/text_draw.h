@@ -18,10 +18,17 @@ TTF_Font* GetFont(std::string_view font_name, int size);
 void BuildTextKey(std::string& key, const std::string& content, const std::string& font_key,
                   SDL_Color color);
 
-// Cache sizes: fonts opened (one per name and size) and text textures
-// rendered (one per distinct text key) so far.
+// Bytes of text textures the cache may keep (4 bytes a pixel, plus a little
+// per entry); beyond it the least recently drawn are evicted.
+inline constexpr size_t kTextTextureBudgetBytes = 32 * 1024 * 1024;
+
+// Cache sizes: fonts opened (one per name and size, never evicted) and text
+// textures held now (one per distinct text key), with their bytes.
 size_t FontCount();
 size_t TextTextureCount();
+size_t TextTextureBytes();
+// Changes the text texture budget (kTextTextureBudgetBytes at start), evicting at once; for tests.
+void SetTextTextureBudget(size_t bytes);
 
 namespace Text {
 // Window pixels of the top-left corner; the font is resolved at this call.

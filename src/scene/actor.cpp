@@ -49,6 +49,8 @@ Actor::~Actor() {
   DestroyComponents();
   // Bodies that the OnDestroy functions did not reach go with the actor.
   ReleaseActorBodies(ActorId{id});
+  for (const auto& [key, component] : components) ReleaseComponent(component);
+  for (const auto& [key, component] : components_to_remove) ReleaseComponent(component);
   // From here on, every kept reference to this actor reads as gone.
   live_actors.erase(id);
 }
@@ -101,6 +103,7 @@ void Actor::LateUpdatePass() {
       on_destroy.erase(destroy);
       CallComponentFunction(*this, component, kOnDestroy, false);
     }
+    ReleaseComponent(component);
   }
 }
 

@@ -85,6 +85,19 @@ ComponentRef MakeNative(const ComponentRef& parent) {
 }
 }  // namespace
 
+void ReleaseComponent(const ComponentRef& component) {
+  lua_State* L = lua_state;
+  if (L == nullptr || component == nullptr) return;
+  component->Push();  // stack: component
+  size_t bytes = 0;
+  if (const ParticleSystem* system = luab::TestLiveInstance<ParticleSystem>(L, -1)) {
+    bytes = system->StorageBytes();
+  }
+  lua_pop(L, 1);  // stack: (empty)
+  constexpr size_t kKilobyte = 1024;
+  if (bytes >= kKilobyte) lua_gc(L, LUA_GCSTEP, static_cast<int>(bytes / kKilobyte));
+}
+
 ComponentRef CreateLuaComponent(Actor& actor, const std::string& key,
                                 const std::string& type_name, const ComponentRef& parent) {
   // Room for the injected fields and a few of the script's own: the table's fields

@@ -12,5 +12,11 @@ void AddComponentFromJson(Actor& actor, const std::string& key, const std::strin
                           const std::string& path);
 ComponentRef CreateLuaComponent(Actor& actor, const std::string& key,
                                 const std::string& type_name, const ComponentRef& parent);
+// The actor has let go of the component (destroyed, removed, purged, released
+// at exit). A native one is now freed by Lua's collector once no script holds
+// it; the collector is told about the memory the object holds, which its small
+// userdata hides, so that dropped components are collected at the pace of that
+// memory instead of piling up.
+void ReleaseComponent(const ComponentRef& component);
 ComponentRef CreateNativeComponent(Actor& actor, const std::string& key,
                                    const std::string& type_name, const ComponentRef& parent);
