@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 EXAMPLE ?= examples/demo
 
-.PHONY: deps build asan run test test-release test-asan bench clean
+.PHONY: deps build asan run test test-release test-asan bench soak clean
 
 deps:
 	./scripts/install-deps.sh
@@ -32,6 +32,11 @@ test: test-release test-asan
 bench: build
 	./bench/run.sh $(CURDIR)/$(BUILD_DIR)/troupe
 	./bench/particles.sh $(CURDIR)/$(BUILD_DIR)/troupe
+	./bench/soak.sh $(CURDIR)/$(BUILD_DIR)/troupe
+
+# Resident memory of three long-running games (20,000 frames each).
+soak: build
+	./bench/soak.sh $(CURDIR)/$(BUILD_DIR)/troupe
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)
