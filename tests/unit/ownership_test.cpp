@@ -42,6 +42,7 @@ TEST(Ownership, NativeComponentsOfReleasedActorsAreFreed) {
   InitializeScripting();
   const size_t rigidbodies = LiveRigidbodies();
   const size_t systems = LiveParticleSystems();
+  const size_t live_actors = LiveActorCount();
   std::vector<std::shared_ptr<Actor>> actors;
   for (int i = 0; i < 50; ++i) {
     actors.push_back(std::make_shared<Actor>());
@@ -52,8 +53,11 @@ TEST(Ownership, NativeComponentsOfReleasedActorsAreFreed) {
   EXPECT_EQ(LiveRigidbodies(), rigidbodies + 50);
   EXPECT_EQ(LiveParticleSystems(), systems + 50);
 
+  EXPECT_EQ(LiveActorCount(), live_actors + 50);
+
   actors.clear();
   CollectGarbage();
+  EXPECT_EQ(LiveActorCount(), live_actors);
   EXPECT_EQ(LiveRigidbodies(), rigidbodies);
   EXPECT_EQ(LiveParticleSystems(), systems);
 }
