@@ -30,20 +30,6 @@ size_t LiveActorCount() { return live_actors.size(); }
 
 Actor::Actor() : id(next_actor_id++) { live_actors.emplace(id, this); }
 
-namespace {
-ComponentMap& ListOf(Actor& actor, unsigned function) {
-  switch (function) {
-    case kOnStart: return actor.on_start;
-    case kOnUpdate: return actor.on_update;
-    case kOnLateUpdate: return actor.on_late_update;
-    case kOnDestroy: return actor.on_destroy;
-    case kOnCollisionEnter: return actor.on_collision_enter;
-    case kOnCollisionExit: return actor.on_collision_exit;
-    case kOnTriggerEnter: return actor.on_trigger_enter;
-    default: return actor.on_trigger_exit;
-  }
-}
-}  // namespace
 
 Actor::~Actor() {
   DestroyComponents();
@@ -63,41 +49,28 @@ void Actor::StartPass() {
     for (const auto& [key, component] : starting) {
       unsigned mask = ComponentFunctionMask(*this, component);
       for (unsigned function = 0; function < kLifecycleFunctionCount; ++function) {
-        if (mask & (1u << function)) ListOf(*this, function)[key] = component;
+        if (mask & (1u << function)) lifecycle[function][key] = component;
       }
     }
   }
+  ComponentMap& on_start = lifecycle[kOnStart];
   if (on_start.empty()) return;
-  for (const auto& [key, component] : on_start) {
-    if (!alive) break;
-    CallComponentFunction(*this, component, kOnStart, true);
-  }
+  Dispatch(kOnStart, true);
   on_start.clear();
 }
 
-void Actor::UpdatePass() {
-  for (const auto& [key, component] : on_update) {
-    if (!alive) break;
-    CallComponentFunction(*this, component, kOnUpdate, true);
-  }
-}
+void Actor::UpdatePass() { Dispatch(kOnUpdate, true); }
 
 void Actor::LateUpdatePass() {
-  for (const auto& [key, component] : on_late_update) {
-    if (!alive) break;
-    CallComponentFunction(*this, component, kOnLateUpdate, true);
-  }
+  Dispatch(kOnLateUpdate, true);
   if (components_to_remove.empty()) return;
   ComponentMap removing;
   removing.swap(components_to_remove);
   for (const auto& [key, component] : removing) {
-    on_start.erase(key);
-    on_update.erase(key);
-    on_late_update.erase(key);
-    on_collision_enter.erase(key);
-    on_collision_exit.erase(key);
-    on_trigger_enter.erase(key);
-    on_trigger_exit.erase(key);
+    for (unsigned function = 0; function < kLifecycleFunctionCount; ++function) {
+      if (function != kOnDestroy) lifecycle[function].erase(key);
+    }
+    ComponentMap& on_destroy = lifecycle[kOnDestroy];
     auto destroy = on_destroy.find(key);
     if (destroy != on_destroy.end()) {
       on_destroy.erase(destroy);
@@ -107,31 +80,30 @@ void Actor::LateUpdatePass() {
   }
 }
 
-void Actor::DispatchCollision(const ComponentMap& list, unsigned function,
-                              const CollisionInfo& collision) {
-  for (const auto& [key, component] : list) {
+void Actor::Dispatch(LifecycleFunction function, bool check_enabled,
+                     const CollisionInfo* collision) {
+  for (const auto& [key, component] : lifecycle[function]) {
     if (!alive) break;
-    CallComponentFunction(*this, component, static_cast<LifecycleFunction>(function), true,
-                          &collision);
+    CallComponentFunction(*this, component, function, check_enabled, collision);
   }
 }
 
 void Actor::OnCollisionEnter(const CollisionInfo& collision) {
-  DispatchCollision(on_collision_enter, kOnCollisionEnter, collision);
+  Dispatch(kOnCollisionEnter, true, &collision);
 }
 void Actor::OnCollisionExit(const CollisionInfo& collision) {
-  DispatchCollision(on_collision_exit, kOnCollisionExit, collision);
+  Dispatch(kOnCollisionExit, true, &collision);
 }
 void Actor::OnTriggerEnter(const CollisionInfo& collision) {
-  DispatchCollision(on_trigger_enter, kOnTriggerEnter, collision);
+  Dispatch(kOnTriggerEnter, true, &collision);
 }
 void Actor::OnTriggerExit(const CollisionInfo& collision) {
-  DispatchCollision(on_trigger_exit, kOnTriggerExit, collision);
+  Dispatch(kOnTriggerExit, true, &collision);
 }
 
 void Actor::DestroyComponents() {
   ComponentMap destroying;
-  destroying.swap(on_destroy);
+  destroying.swap(lifecycle[kOnDestroy]);
   for (const auto& [key, component] : destroying) {
     CallComponentFunction(*this, component, kOnDestroy, false);
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 
 #include "core/actor_id.h"
 #include "scene/component_map.h"
+#include "scripting/lifecycle_function.h"
 
 struct CollisionInfo;
 
@@ -23,9 +25,8 @@ class alignas(64) Actor {
   // thousands of actors touches as few cache lines per actor as possible.
   bool alive = true;
   ComponentMap components_to_start;
-  ComponentMap on_start;
-  ComponentMap on_update;
-  ComponentMap on_late_update;
+  // Per lifecycle function, the started components that define it, by key.
+  std::array<ComponentMap, kLifecycleFunctionCount> lifecycle;
   ComponentMap components_to_remove;
 
   std::string name;
@@ -34,11 +35,6 @@ class alignas(64) Actor {
 
   ComponentMap components;
   std::unordered_map<std::string, ComponentMap> components_by_type;
-  ComponentMap on_destroy;
-  ComponentMap on_collision_enter;
-  ComponentMap on_collision_exit;
-  ComponentMap on_trigger_enter;
-  ComponentMap on_trigger_exit;
 
   void StartPass();
   void UpdatePass();
@@ -65,8 +61,9 @@ class alignas(64) Actor {
   void RemoveComponent(const ComponentRef& component);
 
  private:
-  void DispatchCollision(const ComponentMap& list, unsigned function,
-                         const CollisionInfo& collision);
+  // Calls `function` on every component of its list while the actor lives.
+  void Dispatch(LifecycleFunction function, bool check_enabled,
+                const CollisionInfo* collision = nullptr);
 };
 
 // Set whenever a component is attached; lets the start sweep skip a frame in
