@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/harness_mode.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
 
@@ -18,7 +19,7 @@ ReplayEvents replay_events;
 
 // Runs once, inside the first poll of the process.
 void LoadReplay() {
-  autograder_mode = std::getenv("AUTOGRADER") != nullptr;
+  autograder_mode = HarnessModeRequested();
   std::error_code ec;
   if (!std::filesystem::exists(kReplayPath, ec)) {
     replay_state = ReplayState::NoFile;

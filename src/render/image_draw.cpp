@@ -54,7 +54,6 @@ void TextureSize(SDL_Texture* texture, int& width, int& height) {
   }
 }
 
-Uint8 Low8(int32_t value) { return static_cast<Uint8>(static_cast<uint32_t>(value) & 0xFFu); }
 }  // namespace
 
 SDL_Texture* GetImage(const std::string& name) {
