@@ -1,7 +1,5 @@
 #include "audio/audio.h"
 
-#include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>

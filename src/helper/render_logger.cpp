@@ -1,8 +1,6 @@
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <limits>
 
 #include "core/numbers.h"
 #include "helper/helper.h"

@@ -1,7 +1,6 @@
 #include "particles/particle_system.h"
 
 #include <cmath>
-#include <limits>
 
 #include <SDL2/SDL.h>
 
