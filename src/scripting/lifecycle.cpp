@@ -64,11 +64,11 @@ const CallKeys& Keys(lua_State* L) {
   return keys;
 }
 
-void ReportTopError(const Actor& actor, lua_State* L) {
+void ReportTopError(const Actor& actor, lua_State* L, const char* function_name = nullptr) {
   std::string text = luab::ErrorText(L, -1);
   lua_pop(L, 1);
   actor.ReportError(text);
-  NoteScriptError(L, actor.name, text);
+  NoteScriptError(L, actor.name, text, function_name);
 }
 
 // How many __index tables the profiler follows to find a component's type.
@@ -137,7 +137,7 @@ void CallComponentFunction(const Actor& actor, const ComponentRef& component,
   }
   const int status = lua_pcall(L, nargs, 0, handler);  // stack: handler, [error]
   if (timing_slot >= 0) EndScriptCall(timing_slot);
-  if (status != LUA_OK) ReportTopError(actor, L);      // stack: handler
+  if (status != LUA_OK) ReportTopError(actor, L, kLifecycleFunctionNames[function]);  // stack: handler
   lua_pop(L, 1);
 }
 

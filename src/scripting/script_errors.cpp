@@ -1,6 +1,7 @@
 #include "scripting/script_errors.h"
 
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 #include "core/process_exit.h"
@@ -48,12 +49,21 @@ void ReportRepeats() {
 }  // namespace
 
 int KeepScriptErrorTraceback(lua_State* L) {
-  luaL_traceback(L, L, nullptr, 1);                    // stack: error, traceback
+  luaL_traceback(L, L, nullptr, 1);  // stack: error, traceback
+  // The last level is the engine's own calling function; it tells the game maker nothing.
+  size_t length = 0;
+  const char* text = lua_tolstring(L, -1, &length);
+  const std::string_view engine_level = "\n\t[C]: in ?";
+  if (std::string_view(text, length).ends_with(engine_level)) {
+    lua_pushlstring(L, text, length - engine_level.size());  // stack: error, traceback, trimmed
+    lua_remove(L, -2);                                       // stack: error, trimmed
+  }
   lua_rawsetp(L, LUA_REGISTRYINDEX, &kTracebackSlot);  // stack: error
   return 1;
 }
 
-void NoteScriptError(lua_State* L, const std::string& actor_name, const std::string& text) {
+void NoteScriptError(lua_State* L, const std::string& actor_name, const std::string& text,
+                     const char* function_name) {
   std::string traceback = TakeTraceback(L);
   std::string line = actor_name + " : " + text;
   for (SeenError& error : seen_errors) {
@@ -67,8 +77,11 @@ void NoteScriptError(lua_State* L, const std::string& actor_name, const std::str
     return;
   }
   seen_errors.push_back(SeenError{line, 1});
-  std::cerr << "script error: " << line << "\n";
-  if (!traceback.empty()) std::cerr << traceback << "\n";
+  std::cerr << "script error: " << line;
+  if (function_name != nullptr) std::cerr << " (in " << function_name << ")";
+  std::cerr << "\n";
+  // A traceback with no level left says nothing (the engine called a non-function).
+  if (traceback.find('\n') != std::string::npos) std::cerr << traceback << "\n";
   std::cerr << std::flush;
 }
 

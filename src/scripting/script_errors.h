@@ -11,11 +11,12 @@ struct lua_State;
 int KeepScriptErrorTraceback(lua_State* L);
 
 // Counts one error reported on the actor named `actor_name` (the red line's
-// "<name> : <text>"). The first time this line is seen, writes it with the
-// traceback kept by KeepScriptErrorTraceback, if the failed call had that
-// handler, to standard error. At most 64 distinct lines are told apart; the
+// "<name> : <text>"). The first time this line is seen, writes it, the lifecycle
+// function that failed (may be null) and the traceback kept by
+// KeepScriptErrorTraceback, if the failed call had that handler, to standard error. At most 64 distinct lines are told apart; the
 // rest are counted together.
-void NoteScriptError(lua_State* L, const std::string& actor_name, const std::string& text);
+void NoteScriptError(lua_State* L, const std::string& actor_name, const std::string& text,
+                     const char* function_name);
 
 // Registers the exit report of repeated errors; call once the state exists.
 void InstallScriptErrorReport();

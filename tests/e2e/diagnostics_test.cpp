@@ -131,12 +131,13 @@ TEST(Diagnostics, RepeatedScriptErrorShowsItsTracebackOnceAndACountAtExit) {
   std::string red;
   for (int frame = 0; frame < 6; ++frame) red += "\033[31m" + line + "\033[0m\n";
   EXPECT_EQ(run.out, red);
-  const std::string first = "script error: " + line + "\nstack traceback:\n\t[C]: in function 'error'\n";
-  EXPECT_EQ(run.err.substr(0, first.size()), first) << run.err;
-  EXPECT_EQ(run.err.find("script error:", 1), std::string::npos) << run.err;
-  const std::string count = "note: this script error happened 6 times: " + line + "\n";
-  ASSERT_GE(run.err.size(), count.size());
-  EXPECT_EQ(run.err.substr(run.err.size() - count.size()), count) << run.err;
+  // The engine's own calling level is left off the traceback.
+  EXPECT_EQ(run.err,
+            "script error: " + line + " (in OnUpdate)\nstack traceback:\n"
+            "\t[C]: in function 'error'\n"
+            "\tresources/component_types/Broken.lua:1: in function "
+            "<resources/component_types/Broken.lua:1>\n"
+            "note: this script error happened 6 times: " + line + "\n");
 }
 
 // One row of the profile: a name of one or more words, then numbers.
