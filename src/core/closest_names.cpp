@@ -49,8 +49,9 @@ std::vector<std::string> ClosestNames(std::string_view wanted,
     const size_t gap = name.size() > wanted.size() ? name.size() - wanted.size()
                                                    : wanted.size() - name.size();
     // "esc" for "escape": too many edits, plainly meant. Below 3 bytes a prefix says little.
-    const bool prefix = std::min(name.size(), wanted.size()) >= 3 &&
-                        (StartsWithIgnoringCase(name, wanted) || StartsWithIgnoringCase(wanted, name));
+    const bool prefix =
+        std::min(name.size(), wanted.size()) >= 3 &&
+        (StartsWithIgnoringCase(name, wanted) || StartsWithIgnoringCase(wanted, name));
     // A length gap beyond the bound already rules the name out, unless it is a prefix.
     if (gap > bound && !prefix) continue;
     const size_t distance = NameDistance(wanted, name);
@@ -84,7 +85,9 @@ std::string MissingNameNote(const std::string& kind, std::string_view wanted,
     if (i > 0) note += ", ";
     note += Quoted(sorted[i]);
   }
-  if (sorted.size() > kListedNames) note += " and " + std::to_string(sorted.size() - kListedNames) + " more";
+  if (sorted.size() > kListedNames) {
+    note += " and " + std::to_string(sorted.size() - kListedNames) + " more";
+  }
   return note;
 }
 

@@ -20,6 +20,8 @@ constexpr int kLastButton = 9;
 constexpr size_t kChangeListCapacity = 64;
 // Unknown key names warned about; past this many a script is making names up.
 constexpr size_t kMaxWarnedKeyNames = 64;
+// Longer unknown names are remembered by their first bytes only.
+constexpr size_t kWarnedNameBytes = 256;
 
 // The only names scripts can use, with the SDL scancode each stands for.
 const std::unordered_map<std::string, int> key_name_table = {
@@ -59,10 +61,15 @@ std::unordered_set<std::string> warned_key_names;
 bool ValidScancode(int scancode) { return scancode >= 0 && scancode < kScancodeCount; }
 
 void WarnUnknownKeyName(const std::string& key_name) {
-  if (warned_key_names.size() >= kMaxWarnedKeyNames || warned_key_names.count(key_name) != 0) {
-    return;
+  if (warned_key_names.size() >= kMaxWarnedKeyNames) return;
+  if (key_name.size() <= kWarnedNameBytes) {
+    if (warned_key_names.count(key_name) != 0) return;
+    warned_key_names.insert(key_name);
+  } else {
+    std::string start = key_name.substr(0, kWarnedNameBytes);
+    if (warned_key_names.count(start) != 0) return;
+    warned_key_names.insert(std::move(start));
   }
-  warned_key_names.insert(key_name);
   std::vector<std::string> known;
   known.reserve(key_name_table.size());
   for (const auto& [name, scancode] : key_name_table) known.push_back(name);

@@ -65,7 +65,8 @@ TTF_Font* GetFont(std::string_view font_name, int size) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
     ExitWithMessage("error: font " + name + " missing",
-                    "note: " + MissingNameNote("font", name, FileStemsIn("resources/fonts", ".ttf")));
+                    "note: " + MissingNameNote("font", name,
+                                               FileStemsIn("resources/fonts", ".ttf")));
   }
   // A size below 1 point has no glyphs to render; such a font stays empty and
   // its text shows nothing, like a file that does not open.

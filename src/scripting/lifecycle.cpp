@@ -137,7 +137,9 @@ void CallComponentFunction(const Actor& actor, const ComponentRef& component,
   }
   const int status = lua_pcall(L, nargs, 0, handler);  // stack: handler, [error]
   if (timing_slot >= 0) EndScriptCall(timing_slot);
-  if (status != LUA_OK) ReportTopError(actor, L, kLifecycleFunctionNames[function]);  // stack: handler
+  if (status != LUA_OK) {
+    ReportTopError(actor, L, kLifecycleFunctionNames[function]);  // stack: handler
+  }
   lua_pop(L, 1);
 }
 

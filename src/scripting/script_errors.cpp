@@ -9,6 +9,8 @@
 
 namespace {
 constexpr size_t kMaxDistinctErrors = 64;
+// Lines are told apart by this many bytes at most, so 64 kept lines stay small.
+constexpr size_t kComparedLineBytes = 1024;
 
 // Address used as the registry key of the last kept traceback.
 const char kTracebackSlot = 0;
@@ -66,6 +68,7 @@ void NoteScriptError(lua_State* L, const std::string& actor_name, const std::str
                      const char* function_name) {
   std::string traceback = TakeTraceback(L);
   std::string line = actor_name + " : " + text;
+  if (line.size() > kComparedLineBytes) line.resize(kComparedLineBytes);
   for (SeenError& error : seen_errors) {
     if (error.line == line) {
       ++error.count;

@@ -13,8 +13,9 @@ int KeepScriptErrorTraceback(lua_State* L);
 // Counts one error reported on the actor named `actor_name` (the red line's
 // "<name> : <text>"). The first time this line is seen, writes it, the lifecycle
 // function that failed (may be null) and the traceback kept by
-// KeepScriptErrorTraceback, if the failed call had that handler, to standard error. At most 64 distinct lines are told apart; the
-// rest are counted together.
+// KeepScriptErrorTraceback, if the failed call had that handler, to standard
+// error. At most 64 distinct lines (by their first 1024 bytes) are told apart;
+// the rest are counted together.
 void NoteScriptError(lua_State* L, const std::string& actor_name, const std::string& text,
                      const char* function_name);
 

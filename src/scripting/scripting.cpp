@@ -46,8 +46,8 @@ std::string MissingTypeTableNote(lua_State* L, const std::string& path, const st
   std::set_difference(globals_after.begin(), globals_after.end(), globals_before.begin(),
                       globals_before.end(), std::back_inserter(added));
   lua_getglobal(L, stem.c_str());  // stack: value
-  std::string note = "note: " + path + " must define a global table named " + stem + "; " + stem + " is " +
-                     luaL_typename(L, -1);
+  std::string note = "note: " + path + " must define a global table named " + stem + "; " +
+                     stem + " is " + luaL_typename(L, -1);
   lua_pop(L, 1);
   added.erase(std::remove(added.begin(), added.end(), stem), added.end());
   if (added.empty()) return note + ", and the file defined no other global";

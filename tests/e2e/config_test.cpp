@@ -44,7 +44,8 @@ TEST(Config, FatalMessages) {
       {"key case matters", kGame, {{kGameConfig, R"({"Initial_Scene": "main"})"}},
        "error: initial_scene unspecified"},
       // Strict JSON, checked in start-up order: game.config first.
-      {"byte-order mark", kGame, {{kGameConfig, "\xEF\xBB\xBF{\"initial_scene\": \"main\"}"}}, bad_game, JsonNote(kGameConfig, 1, 1, invalid)},
+      {"byte-order mark", kGame, {{kGameConfig, "\xEF\xBB\xBF{\"initial_scene\": \"main\"}"}}, bad_game,
+       JsonNote(kGameConfig, 1, 1, invalid)},
       {"two root values", kGame, {{kGameConfig, R"({"initial_scene": "main"} {})"}}, bad_game,
        JsonNote(kGameConfig, 1, 27, two_roots)},
       {"empty file", kGame, {{kGameConfig, ""}}, bad_game, JsonNote(kGameConfig, 1, 1, empty)},
