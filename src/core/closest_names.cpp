@@ -60,6 +60,11 @@ std::vector<std::string> ClosestNames(std::string_view wanted,
   std::sort(close.begin(), close.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : *a.second < *b.second;
   });
+  // The same name in other case is plainly the one meant: offer it alone.
+  if (!close.empty() && close.front().first == 0) {
+    close.erase(std::find_if(close.begin(), close.end(), [](const auto& c) { return c.first > 0; }),
+                close.end());
+  }
   std::vector<std::string> names;
   for (size_t i = 0; i < close.size() && i < limit; ++i) names.push_back(*close[i].second);
   return names;

@@ -23,7 +23,7 @@ TEST_P(ClosestNamesTest, PicksTheNearestNames) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClosestNamesTest,
     testing::Values(
-        // Differs only by case: distance 0, first.
+        // Differs only by case: offered alone.
         ClosestCase{"Space", {"space"}},
         ClosestCase{"ESCAPE", {"escape"}},
         // One edit; "lshift" and "rshift" tie at 1 and come in byte order.
@@ -45,6 +45,13 @@ TEST(ClosestNames, DistanceIgnoresCase) {
   EXPECT_EQ(NameDistance("Bal", "Ball"), 1u);
 }
 
+TEST(ClosestNames, SameNameInOtherCaseComesAlone) {
+  // "1", "f10" and "f2" are one edit from "F1", but "f1" differs only in case.
+  EXPECT_EQ(ClosestNames("F1", {"1", "f10", "f2", "f1"}), (std::vector<std::string>{"f1"}));
+  EXPECT_EQ(ClosestNames("F3", {"1", "f10", "f2", "f1"}),
+            (std::vector<std::string>{"f1", "f2"}));
+}
+
 TEST(ClosestNames, KeepsAtMostTheLimit) {
   const std::vector<std::string> names = {"ab", "ac", "ad", "ae"};
   EXPECT_EQ(ClosestNames("aa", names, 2), (std::vector<std::string>{"ab", "ac"}));
@@ -55,8 +62,8 @@ TEST(ClosestNames, NeverComparesHugeNames) {
 }
 
 TEST(ClosestNames, NoteSaysWhatExists) {
-  EXPECT_EQ(MissingNameNote("image", "hero", {"Hero", "heroes", "tree"}),
-            "no image is named \"hero\"; did you mean \"Hero\" or \"heroes\"?");
+  EXPECT_EQ(MissingNameNote("image", "heros", {"Hero", "heroes", "tree"}),
+            "no image is named \"heros\"; did you mean \"Hero\" or \"heroes\"?");
   // "Wall" is 2 edits away, beyond the bound of 1 for four letters.
   EXPECT_EQ(MissingNameNote("template", "Bal", {"Wall", "Ball", "Bat"}),
             "no template is named \"Bal\"; did you mean \"Ball\" or \"Bat\"?");
