@@ -10,10 +10,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 src=${1:-$here/../src}
 exceptions=$(realpath -m "${2:-$here/layer-exceptions.txt}")
 
-# The layers, lowest first. A file belongs to the first row whose path (under
-# src/) starts its name; "sibling A B" lets folder A include folder B of the same layer.
+# The layers, lowest first (a layer may take several rows). A file belongs to the
+# first row whose path (under src/) starts its name; "sibling A B" lets folder A
+# include folder B of the same layer.
 read -r -d '' table <<'TABLE' || true
 layer base        core/json_file. core/process_exit. core/renderer. core/numbers. core/harness_mode.
+layer base        core/closest_names. core/profiler.
 layer subsystems  input/ audio/ render/ physics/ particles/ helper/
 layer scripting   scripting/
 layer scene       scene/
@@ -38,8 +40,8 @@ violations=$(
       for (i = 1; i <= n; ++i) {
         k = split(rows[i], f, /[ \t]+/)
         if (f[1] == "layer") {
-          ++rank
-          for (j = 3; j <= k; ++j) { ++count; prefix[count] = f[j]; layer[count] = rank; name[rank] = f[2] }
+          if (!(f[2] in rank_of)) { rank_of[f[2]] = ++ranks; name[ranks] = f[2] }
+          for (j = 3; j <= k; ++j) { ++count; prefix[count] = f[j]; layer[count] = rank_of[f[2]] }
         } else if (f[1] == "sibling") {
           sibling[f[2] " " f[3]] = 1
         }
