@@ -4,13 +4,14 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "scene/actor_registry.h"
-
 namespace {
 constexpr int kMaxExitReports = 8;
 void (*exit_reports[kMaxExitReports])() = {};
 int exit_report_count = 0;
+void (*release_actors)() = nullptr;
 }  // namespace
+
+void SetExitRelease(void (*release)()) { release_actors = release; }
 
 void AddExitReport(void (*report)()) {
   if (exit_report_count < kMaxExitReports) exit_reports[exit_report_count++] = report;
@@ -20,7 +21,7 @@ void ExitProcess() {
   static bool exiting = false;
   if (!exiting) {
     exiting = true;
-    ReleaseActorRegistry();
+    if (release_actors != nullptr) release_actors();
     std::cout.flush();
     for (int i = 0; i < exit_report_count; ++i) exit_reports[i]();
   }

@@ -15,6 +15,10 @@
 // the game maker that standard output must not carry.
 [[noreturn]] void ExitWithMessage(const std::string& message, const std::string& note);
 
+// Installs what ExitProcess runs first: the scene layer's release of the actors
+// (the application installs it at start-up, so this base layer needs no scene).
+void SetExitRelease(void (*release)());
+
 // Registers a summary that ExitProcess writes to standard error once, after the
 // actors are released (their OnDestroy may still add to it). Higher layers
 // install theirs at start-up; at most 8, later ones are ignored.

@@ -1,4 +1,3 @@
-#include "scene/actor.h"
 #include "scene/actor_registry.h"
 #include "scripting/api.h"
 #include "scripting/lua_binding.h"

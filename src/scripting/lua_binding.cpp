@@ -222,15 +222,15 @@ namespace detail {
 
 namespace {
 // One recorded error at a time: it is raised before any other Lua code runs.
+// Static, so that nothing of it is on the stack Lua unwinds; its storage is
+// reused from one error to the next.
 struct RecordedError {
   int argument_index = 0;  // 0: a plain error
-  char message[1024] = {0};
+  std::string message;
 };
 RecordedError recorded_error;
 
-void CopyMessage(const char* message) {
-  std::snprintf(recorded_error.message, sizeof(recorded_error.message), "%s", message);
-}
+void CopyMessage(const char* message) { recorded_error.message.assign(message); }
 }  // namespace
 
 void RecordArgumentError(const ArgumentError& error) {
@@ -245,9 +245,9 @@ void RecordError(const char* message) {
 
 int RaiseRecordedError(lua_State* L) {
   if (recorded_error.argument_index > 0) {
-    luaL_argerror(L, recorded_error.argument_index, recorded_error.message);
+    luaL_argerror(L, recorded_error.argument_index, recorded_error.message.c_str());
   }
-  luaL_error(L, "%s", recorded_error.message);
+  luaL_error(L, "%s", recorded_error.message.c_str());
   std::abort();  // luaL_error does not return
 }
 

@@ -272,6 +272,9 @@ struct ClassInfo {
   static inline int (*id_of)(const T& object) = nullptr;
   // EnginePointer classes: objects Lua owns now (made, not yet collected).
   static inline size_t owned_count = 0;
+  // Value classes: pushes a copy (set where the class is registered, so that a
+  // T* crosses in files that only declare T).
+  static inline void (*push_copy)(lua_State* L, const T& value) = nullptr;
 };
 
 // Block of an EngineId userdata.
@@ -351,7 +354,7 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
     if (value == nullptr) {
       lua_pushnil(L);
     } else if (ClassInfo<T>::ownership == Ownership::Value) {
-      if constexpr (std::is_copy_constructible_v<T>) Stack<T>::Push(L, *value);
+      ClassInfo<T>::push_copy(L, *value);
     } else if (ClassInfo<T>::ownership == Ownership::EngineId) {
       PushIdUserdata(L, ClassInfo<T>::name, ClassInfo<T>::id_of(*value));
     } else {
@@ -581,6 +584,9 @@ class Class {
   Class(lua_State* L, const char* name, Ownership ownership) : L_(L), name_(name) {
     ClassInfo<T>::name = name;
     ClassInfo<T>::ownership = ownership;
+    if constexpr (std::is_copy_constructible_v<T>) {
+      if (ownership == Ownership::Value) ClassInfo<T>::push_copy = &Stack<T>::Push;
+    }
     detail::CreateClassMetatable(L, name, &detail::CollectOwned<T>);
   }
 
