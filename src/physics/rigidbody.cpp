@@ -110,35 +110,6 @@ std::string FindBodyProblem(const Rigidbody& rb) {
 }
 }  // namespace
 
-Rigidbody::Rigidbody() = default;
-
-Rigidbody::Rigidbody(const Rigidbody& other)
-    : x(other.x),
-      y(other.y),
-      body_type(other.body_type),
-      gravity_scale(other.gravity_scale),
-      angular_friction(other.angular_friction),
-      density(other.density),
-      precise(other.precise),
-      rotation(other.rotation),
-      has_collider(other.has_collider),
-      collider_type(other.collider_type),
-      width(other.width),
-      height(other.height),
-      radius(other.radius),
-      friction(other.friction),
-      bounciness(other.bounciness),
-      has_trigger(other.has_trigger),
-      trigger_type(other.trigger_type),
-      trigger_width(other.trigger_width),
-      trigger_height(other.trigger_height),
-      trigger_radius(other.trigger_radius),
-      type(other.type),
-      key(other.key),
-      actor(other.actor),
-      enabled(other.enabled),
-      body(nullptr) {}
-
 Rigidbody::~Rigidbody() {
   ForgetRigidbody(this);
   if (body != nullptr) {

@@ -20,17 +20,10 @@ class b2Body;
 // Inside a contact callback the world is locked: SetPosition, SetRotation,
 // SetUpDirection, SetRightDirection, OnStart and OnDestroy are then queued and
 // carried out right after the step (see ApplyPendingBodyChanges).
-class Rigidbody {
- public:
-  Rigidbody();
-  // Copies every property; the copy has no body of its own until its OnStart.
-  Rigidbody(const Rigidbody& other);
-  Rigidbody& operator=(const Rigidbody& other) = delete;
-  // A component's Rigidbody belongs to Lua's userdata and is freed once its actor
-  // has let go of it and no script holds it; Lua may collect it at any allocation,
-  // so a body still held then is destroyed at the next safe point (after a step).
-  ~Rigidbody();
-
+// Every property of a Rigidbody, with its default: what a template or a JSON
+// entry sets, and what a copy copies as a whole (so a new property cannot be
+// left out of a hand-written copy).
+struct RigidbodyDefinition {
   float x = 0.0f;
   float y = 0.0f;
   std::string body_type = "dynamic";
@@ -55,6 +48,19 @@ class Rigidbody {
   std::string key = "???";
   ActorId actor;  // fixtures built by OnStart name it while it lives
   bool enabled = true;
+};
+
+class Rigidbody : public RigidbodyDefinition {
+ public:
+  Rigidbody() = default;
+  // Copies the definition; the copy has no body of its own until its OnStart.
+  Rigidbody(const Rigidbody& other) : RigidbodyDefinition(other) {}
+  Rigidbody& operator=(const Rigidbody& other) = delete;
+  // A component's Rigidbody belongs to Lua's userdata and is freed once its actor
+  // has let go of it and no script holds it; Lua may collect it at any allocation,
+  // so a body still held then is destroyed at the next safe point (after a step).
+  ~Rigidbody();
+
   b2Body* body = nullptr;  // owned by the physics world; hidden from scripts
 
   void SetPosition(b2Vec2 position);

@@ -497,21 +497,22 @@ struct MemberPointerTraits<V C::*> {
 };
 
 // Property accessors: self at index 1; a setter's value at index 3 (as __newindex passes it).
-template <auto Member>
+// T is the registered class; the member may belong to a base of it (a definition struct).
+template <class T, auto Member>
 int PropertyGetter(lua_State* L) {
   using Traits = MemberPointerTraits<decltype(Member)>;
   return Guard(L, [L] {
-    auto* self = GetSelf<typename Traits::Class>(L);
+    T* self = GetSelf<T>(L);
     Stack<typename Traits::Value>::Push(L, self->*Member);
     return 1;
   });
 }
 
-template <auto Member>
+template <class T, auto Member>
 int PropertySetter(lua_State* L) {
   using Traits = MemberPointerTraits<decltype(Member)>;
   return Guard(L, [L] {
-    auto* self = GetSelf<typename Traits::Class>(L);
+    T* self = GetSelf<T>(L);
     self->*Member = Stack<typename Traits::Value>::Get(L, 3);
     return 0;
   });
@@ -616,8 +617,8 @@ class Class {
 
   template <auto Member>
   Class& Property(const char* key) {
-    detail::AddToClassTable(L_, name_, "getters", key, &detail::PropertyGetter<Member>);
-    detail::AddToClassTable(L_, name_, "setters", key, &detail::PropertySetter<Member>);
+    detail::AddToClassTable(L_, name_, "getters", key, &detail::PropertyGetter<T, Member>);
+    detail::AddToClassTable(L_, name_, "setters", key, &detail::PropertySetter<T, Member>);
     return *this;
   }
 
