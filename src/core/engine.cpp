@@ -66,6 +66,7 @@ void Engine::Run() {
 bool Engine::Initialize() {
   // Whatever ends the run from here on lets go of the actors first.
   SetExitRelease(&ReleaseActorRegistry);
+  InstallActorHooks();
   SDL_Init(SDL_INIT_VIDEO);
   namespace fs = std::filesystem;
   std::error_code ec;

@@ -9,7 +9,6 @@
 #include "physics/physics_constants.h"
 #include "physics/physics_world.h"
 #include "physics/vector2.h"
-#include "scene/actor.h"
 
 namespace {
 b2Vec2 RelativeVelocity(b2Contact* contact) {
@@ -35,21 +34,25 @@ void ContactListener::BeginContact(b2Contact* contact) {
   const b2Vec2 relative_velocity = RelativeVelocity(contact);
 
   // B receives the very same values as A: neither normal nor velocity is flipped.
-  if (Actor* actor_a = FindActorById(id_a)) {
+  if (IsLiveActor(id_a)) {
     if (fixture_a->IsSensor()) {
-      actor_a->OnTriggerEnter(CollisionInfo{id_b, kNoPoint, relative_velocity, kNoPoint});
+      DeliverContact(id_a, ContactEvent::kTriggerEnter,
+                     CollisionInfo{id_b, kNoPoint, relative_velocity, kNoPoint});
     } else {
-      actor_a->OnCollisionEnter(CollisionInfo{id_b, point, relative_velocity, normal});
+      DeliverContact(id_a, ContactEvent::kCollisionEnter,
+                     CollisionInfo{id_b, point, relative_velocity, normal});
     }
   }
   // Read again: an actor that went away during A's callbacks left its fixtures anonymous.
   id_a = FixtureActor(fixture_a);
   id_b = FixtureActor(fixture_b);
-  if (Actor* actor_b = FindActorById(id_b)) {
+  if (IsLiveActor(id_b)) {
     if (fixture_b->IsSensor()) {
-      actor_b->OnTriggerEnter(CollisionInfo{id_a, kNoPoint, relative_velocity, kNoPoint});
+      DeliverContact(id_b, ContactEvent::kTriggerEnter,
+                     CollisionInfo{id_a, kNoPoint, relative_velocity, kNoPoint});
     } else {
-      actor_b->OnCollisionEnter(CollisionInfo{id_a, point, relative_velocity, normal});
+      DeliverContact(id_b, ContactEvent::kCollisionEnter,
+                     CollisionInfo{id_a, point, relative_velocity, normal});
     }
   }
 }
@@ -62,22 +65,16 @@ void ContactListener::EndContact(b2Contact* contact) {
   const b2Vec2 relative_velocity = RelativeVelocity(contact);
 
   // Exits carry no geometry.
-  if (Actor* actor_a = FindActorById(id_a)) {
+  if (IsLiveActor(id_a)) {
     const CollisionInfo info{id_b, kNoPoint, relative_velocity, kNoPoint};
-    if (fixture_a->IsSensor()) {
-      actor_a->OnTriggerExit(info);
-    } else {
-      actor_a->OnCollisionExit(info);
-    }
+    DeliverContact(id_a, fixture_a->IsSensor() ? ContactEvent::kTriggerExit
+                                              : ContactEvent::kCollisionExit, info);
   }
   id_a = FixtureActor(fixture_a);
   id_b = FixtureActor(fixture_b);
-  if (Actor* actor_b = FindActorById(id_b)) {
+  if (IsLiveActor(id_b)) {
     const CollisionInfo info{id_a, kNoPoint, relative_velocity, kNoPoint};
-    if (fixture_b->IsSensor()) {
-      actor_b->OnTriggerExit(info);
-    } else {
-      actor_b->OnCollisionExit(info);
-    }
+    DeliverContact(id_b, fixture_b->IsSensor() ? ContactEvent::kTriggerExit
+                                              : ContactEvent::kCollisionExit, info);
   }
 }

@@ -11,7 +11,6 @@
 #include "physics/gravity.h"
 #include "physics/physics_constants.h"
 #include "physics/rigidbody.h"
-#include "scene/actor.h"
 
 b2World* physics_world = nullptr;
 ContactListener* contact_listener = nullptr;
@@ -138,8 +137,22 @@ void ApplyPendingBodyChanges() {
   applying_changes = false;
 }
 
+namespace {
+PhysicsActorHooks actor_hooks;
+}  // namespace
+
+void SetPhysicsActorHooks(const PhysicsActorHooks& hooks) { actor_hooks = hooks; }
+
+bool IsLiveActor(ActorId actor) {
+  return !actor.IsNone() && actor_hooks.is_live != nullptr && actor_hooks.is_live(actor);
+}
+
+void DeliverContact(ActorId actor, ContactEvent event, const CollisionInfo& info) {
+  if (actor_hooks.contact != nullptr) actor_hooks.contact(actor, event, info);
+}
+
 uintptr_t FixtureDataForActor(ActorId actor) {
-  if (actor.IsNone() || FindActorById(actor) == nullptr) return 0;
+  if (!IsLiveActor(actor)) return 0;
   return static_cast<uintptr_t>(actor.value) + 1;
 }
 
@@ -149,7 +162,7 @@ ActorId FixtureActor(const b2Fixture* fixture) {
 }
 
 void ReportBodyProblem(ActorId actor, const std::string& text) {
-  if (Actor* named = FindActorById(actor)) named->ReportError(text);
+  if (IsLiveActor(actor) && actor_hooks.report_error != nullptr) actor_hooks.report_error(actor, text);
 }
 
 void TrackBody(b2Body* body, Rigidbody* rigidbody) {

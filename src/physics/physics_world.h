@@ -8,6 +8,7 @@
 
 class b2Body;
 class b2Fixture;
+struct CollisionInfo;
 class b2World;
 class ContactListener;
 class Rigidbody;
@@ -37,6 +38,19 @@ void QueueBodyTurn(Rigidbody* rigidbody, float radians);
 // The one point where queued changes take effect; runs after the step and after
 // a body destruction made outside the step.
 void ApplyPendingBodyChanges();
+
+// What physics needs from the actors above it. The scene layer installs these
+// at start-up (InstallActorHooks); until then no actor is live to physics.
+enum class ContactEvent { kCollisionEnter, kCollisionExit, kTriggerEnter, kTriggerExit };
+struct PhysicsActorHooks {
+  bool (*is_live)(ActorId actor) = nullptr;
+  void (*report_error)(ActorId actor, const std::string& text) = nullptr;
+  // Runs the actor's callbacks for the event (scripts run here).
+  void (*contact)(ActorId actor, ContactEvent event, const CollisionInfo& info) = nullptr;
+};
+void SetPhysicsActorHooks(const PhysicsActorHooks& hooks);
+bool IsLiveActor(ActorId actor);
+void DeliverContact(ActorId actor, ContactEvent event, const CollisionInfo& info);
 
 // Fixture user data naming `actor`: its id + 1 while it lives, 0 (no actor) otherwise.
 uintptr_t FixtureDataForActor(ActorId actor);

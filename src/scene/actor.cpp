@@ -28,6 +28,29 @@ Actor* FindActorById(ActorId id) {
 
 size_t LiveActorCount() { return live_actors.size(); }
 
+namespace {
+void DeliverContactToActor(ActorId id, ContactEvent event, const CollisionInfo& info) {
+  Actor* actor = FindActorById(id);
+  if (actor == nullptr) return;
+  switch (event) {
+    case ContactEvent::kCollisionEnter: actor->OnCollisionEnter(info); break;
+    case ContactEvent::kCollisionExit: actor->OnCollisionExit(info); break;
+    case ContactEvent::kTriggerEnter: actor->OnTriggerEnter(info); break;
+    case ContactEvent::kTriggerExit: actor->OnTriggerExit(info); break;
+  }
+}
+}  // namespace
+
+void InstallActorHooks() {
+  PhysicsActorHooks hooks;
+  hooks.is_live = [](ActorId id) { return FindActorById(id) != nullptr; };
+  hooks.report_error = [](ActorId id, const std::string& text) {
+    if (Actor* actor = FindActorById(id)) actor->ReportError(text);
+  };
+  hooks.contact = &DeliverContactToActor;
+  SetPhysicsActorHooks(hooks);
+}
+
 Actor::Actor() : id(next_actor_id++) { live_actors.emplace(id, this); }
 
 

@@ -76,6 +76,11 @@ extern int next_runtime_component_id;
 
 // The live actor with this id, or null once it has been freed (or never was).
 Actor* FindActorById(ActorId id);
+// Installs what the lower layers call back into actors with (physics: whether
+// an id lives, body problems, contact callbacks). The application calls it at
+// start-up, before any Rigidbody starts.
+void InstallActorHooks();
+
 // Actor objects that exist now, registered or not (template prototypes count).
 size_t LiveActorCount();
 

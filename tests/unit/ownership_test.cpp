@@ -40,6 +40,7 @@ size_t LiveParticleSystems() { return luab::ClassInfo<ParticleSystem>::owned_cou
 
 TEST(Ownership, NativeComponentsOfReleasedActorsAreFreed) {
   InitializeScripting();
+  InstallActorHooks();
   const size_t rigidbodies = LiveRigidbodies();
   const size_t systems = LiveParticleSystems();
   const size_t live_actors = LiveActorCount();
@@ -68,6 +69,7 @@ TEST(Ownership, NativeComponentsOfReleasedActorsAreFreed) {
 // again does nothing.
 TEST(Ownership, KeptComponentOutlivesItsActorAndKeptActorIsStale) {
   InitializeScripting();
+  InstallActorHooks();
   const size_t rigidbodies = LiveRigidbodies();
   auto actor = std::make_shared<Actor>();
   luab::Stack<ComponentRef>::Push(lua_state, actor->AddComponent("Rigidbody"));
@@ -104,6 +106,7 @@ TEST(Ownership, KeptComponentOutlivesItsActorAndKeptActorIsStale) {
 // when a new actor is built in the very memory the old one had.
 TEST(Ownership, StaleRecordStaysNilAfterTheMemoryIsReused) {
   InitializeScripting();
+  InstallActorHooks();
   alignas(Actor) unsigned char storage[sizeof(Actor)];
   Actor* doomed = new (storage) Actor();
   luab::Stack<CollisionInfo>::Push(lua_state, CollisionInfo{ActorId{doomed->id}});

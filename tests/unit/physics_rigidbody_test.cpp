@@ -278,6 +278,7 @@ TEST(PhysicsRaycast, HitsAtTheSameFractionAreOne) {
       {1.0f, {4.5f}, {}},  // which of the two is the library's order
       {2.0f, {4.0f, 4.5f}, {true, false}},
   };
+  InstallActorHooks();
   for (const Case& c : cases) {
     auto actor = std::make_unique<Actor>();
     Rigidbody rb;
@@ -383,6 +384,7 @@ TEST(PhysicsRigidbody, OddPropertiesAreRefusedOrSurvived) {
 
 // An actor going away takes every body that still names it, whoever started them.
 TEST(PhysicsRigidbody, ReleasedActorLeavesNoBodyBehind) {
+  InstallActorHooks();
   auto actor = std::make_unique<Actor>();
   Rigidbody owned;
   owned.actor = ActorId{actor->id};
