@@ -124,12 +124,14 @@ bool Engine::Initialize() {
   }
   renderer = new_renderer;
 
+  // The font library starts before any component file runs: text drawn while
+  // the types load opens its font as text drawn later does.
+  TTF_Init();
   InitializeScripting();
   IMG_Init(IMG_INIT_PNG);
   LoadTemplates();
   Audio::Init();
   Input::Init();
-  TTF_Init();
 
   if (!game_config.HasMember("initial_scene")) {
     std::cout << "error: initial_scene unspecified";

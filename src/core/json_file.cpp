@@ -1,12 +1,12 @@
 #include "core/json_file.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 
 #include <rapidjson/filereadstream.h>
 
 #include "core/process_exit.h"
+#include "core/regular_file.h"
 
 namespace {
 constexpr size_t kReadBufferSize = 65536;
@@ -17,10 +17,9 @@ constexpr size_t kReadBufferSize = 65536;
 }  // namespace
 
 void ReadJsonFile(const std::string& path, rapidjson::Document& document) {
-  // A directory opens fine with fopen on Linux but cannot be read; treat it, and
-  // any file we may not read, as unreadable rather than as bad JSON.
-  std::error_code ec;
-  FILE* file = std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
+  // A directory, a FIFO or a device is not a file to parse: treat it, and any
+  // file we may not read, as unreadable rather than as bad JSON.
+  FILE* file = OpenRegularFile(path);
   if (file == nullptr) {
     ExitWithMessage("error: cannot read " + path + "\n");
   }

@@ -1,15 +1,18 @@
 #include "render/image_draw.h"
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include <SDL2/SDL_image.h>
 
 #include "core/process_exit.h"
+#include "core/regular_file.h"
 #include "core/renderer.h"
 #include "helper/helper.h"
 #include "render/camera.h"
 #include "render/draw_math.h"
+#include "render/image_header.h"
 
 DrawQueue<ImageDrawRequest> image_draw_queue;
 DrawQueue<UIImageDrawRequest> ui_image_draw_queue;
@@ -55,6 +58,32 @@ void TextureSize(SDL_Texture* texture, int& width, int& height) {
 }
 
 Uint8 Low8(int32_t value) { return static_cast<Uint8>(static_cast<uint32_t>(value) & 0xFFu); }
+
+// Decodes only a regular file of a format whose header states a size within
+// kMaxImageSide, so that no file can make the decoder allocate without bound.
+// Anything else is undecodable (null) with one line on standard error.
+SDL_Texture* LoadImageTexture(const std::string& path) {
+  SDL_RWops* file = OpenRegularFileRW(path);
+  if (file == nullptr) {
+    std::cerr << "warning: skipping " << path << ": not a readable regular file" << std::endl;
+    return nullptr;
+  }
+  ImageHeader header;
+  if (!ReadImageHeader(file, header)) {
+    std::cerr << "warning: image " << path
+              << " is not a PNG, BMP, GIF, JPEG or QOI image; not drawn" << std::endl;
+    SDL_RWclose(file);
+    return nullptr;
+  }
+  if (header.width > kMaxImageSide || header.height > kMaxImageSide) {
+    std::cerr << "warning: image " << path << " declares " << header.width << "x"
+              << header.height << " pixels, more than " << kMaxImageSide
+              << " a side; not drawn" << std::endl;
+    SDL_RWclose(file);
+    return nullptr;
+  }
+  return IMG_LoadTextureTyped_RW(sdl_renderer, file, 1, header.type);
+}
 }  // namespace
 
 SDL_Texture* GetImage(const std::string& name) {
@@ -65,7 +94,7 @@ SDL_Texture* GetImage(const std::string& name) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) ExitWithMessage("error: missing image " + name);
   // A file that does not decode is cached as an empty texture: it draws nothing.
-  SDL_Texture* texture = IMG_LoadTexture(sdl_renderer, path.c_str());
+  SDL_Texture* texture = LoadImageTexture(path);
   image_textures.emplace(name, texture);
   return texture;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/process_exit.h"
+#include "core/regular_file.h"
 #include "scripting/api.h"
 #include "scripting/lua_binding.h"
 
@@ -20,6 +21,9 @@ void LoadComponentTypes() {
   for (const auto& entry : fs::directory_iterator(kComponentTypesPath, ec)) {
     const std::string path = entry.path().string();
     const std::string stem = entry.path().stem().string();
+    // Only a regular file is loaded: a FIFO would block start-up and a device
+    // would never end. Anything else fails the way an unreadable file does.
+    if (!IsRegularFile(path)) ExitWithMessage("problem with lua file " + stem);
     // luaL_dofile: the path is the chunk name, so error messages cite the file.
     if (luaL_loadfile(lua_state, path.c_str()) != LUA_OK ||  // stack: chunk | error
         lua_pcall(lua_state, 0, 0, 0) != LUA_OK) {            // stack: (empty) | error
