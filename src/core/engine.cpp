@@ -11,6 +11,7 @@
 #include "audio/audio.h"
 #include "core/json_file.h"
 #include "core/process_exit.h"
+#include "helper/copy_clip.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
 #include "input/input.h"
@@ -18,6 +19,7 @@
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "render/image_draw.h"
+#include "render/image_pixels.h"
 #include "render/text_draw.h"
 #include "scene/actor.h"
 #include "scene/actor_registry.h"
@@ -129,6 +131,7 @@ bool Engine::Initialize() {
   TTF_Init();
   InitializeScripting();
   IMG_Init(IMG_INIT_PNG);
+  Helper::SetTexturePixelSource(&ImageTexturePixels);
   LoadTemplates();
   Audio::Init();
   Input::Init();

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <limits>
 
+#include "helper/copy_clip.h"
 #include "helper/helper.h"
 
 namespace Helper {
@@ -57,10 +58,16 @@ void SDL_RenderCopyEx(int actor_id, const std::string& actor_name, SDL_Renderer*
   if (center != nullptr) {
     integer_center = SDL_Point{TruncateGeometry(center->x), TruncateGeometry(center->y)};
   }
-  ::SDL_RenderCopyEx(renderer, texture, nullptr,
-                     destination != nullptr ? &integer_destination : nullptr,
-                     static_cast<double>(angle), center != nullptr ? &integer_center : nullptr,
-                     flip);
+  if (destination != nullptr && center != nullptr) {
+    // Computes only what the window shows when the whole copy would be huge.
+    ClippedRenderCopyEx(renderer, texture, integer_destination, static_cast<double>(angle),
+                        integer_center, flip);
+  } else {
+    ::SDL_RenderCopyEx(renderer, texture, nullptr,
+                       destination != nullptr ? &integer_destination : nullptr,
+                       static_cast<double>(angle), center != nullptr ? &integer_center : nullptr,
+                       flip);
+  }
 
   if (render_logger_state == RenderLoggerState::Undecided) DecideRenderLogger();
   if (render_logger_state != RenderLoggerState::On) return;

@@ -1,18 +1,16 @@
 #include "render/image_draw.h"
 
 #include <filesystem>
-#include <iostream>
 #include <string>
 
 #include <SDL2/SDL_image.h>
 
 #include "core/process_exit.h"
-#include "core/regular_file.h"
 #include "core/renderer.h"
 #include "helper/helper.h"
 #include "render/camera.h"
 #include "render/draw_math.h"
-#include "render/image_header.h"
+#include "render/image_pixels.h"
 
 DrawQueue<ImageDrawRequest> image_draw_queue;
 DrawQueue<UIImageDrawRequest> ui_image_draw_queue;
@@ -59,30 +57,13 @@ void TextureSize(SDL_Texture* texture, int& width, int& height) {
 
 Uint8 Low8(int32_t value) { return static_cast<Uint8>(static_cast<uint32_t>(value) & 0xFFu); }
 
-// Decodes only a regular file of a format whose header states a size within
-// kMaxImageSide, so that no file can make the decoder allocate without bound.
-// Anything else is undecodable (null) with one line on standard error.
+// The decoder sees only files that LoadImageSurface accepts.
 SDL_Texture* LoadImageTexture(const std::string& path) {
-  SDL_RWops* file = OpenRegularFileRW(path);
-  if (file == nullptr) {
-    std::cerr << "warning: skipping " << path << ": not a readable regular file" << std::endl;
-    return nullptr;
-  }
-  ImageHeader header;
-  if (!ReadImageHeader(file, header)) {
-    std::cerr << "warning: image " << path
-              << " is not a PNG, BMP, GIF, JPEG or QOI image; not drawn" << std::endl;
-    SDL_RWclose(file);
-    return nullptr;
-  }
-  if (header.width > kMaxImageSide || header.height > kMaxImageSide) {
-    std::cerr << "warning: image " << path << " declares " << header.width << "x"
-              << header.height << " pixels, more than " << kMaxImageSide
-              << " a side; not drawn" << std::endl;
-    SDL_RWclose(file);
-    return nullptr;
-  }
-  return IMG_LoadTextureTyped_RW(sdl_renderer, file, 1, header.type);
+  SDL_Surface* surface = LoadImageSurface(path);
+  if (surface == nullptr) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl_renderer, surface);
+  SDL_FreeSurface(surface);
+  return texture;
 }
 }  // namespace
 
