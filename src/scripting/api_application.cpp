@@ -2,9 +2,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cerrno>
+#include <system_error>
 #include <iostream>
-#include <vector>
 
 #include <chrono>
 #include <thread>
@@ -27,18 +28,18 @@ void Application_Sleep(int milliseconds) {
   }
 }
 
-// Openers started and not yet reaped. Each call reaps those that have ended,
-// without waiting, so exited openers never pile up as zombies; only these pids
-// are waited for, never children that a library may have started.
-std::vector<pid_t> running_openers;
-constexpr size_t kMaxRunningOpeners = 16;
+// Each opener gets a small detached thread that waits for that one pid, so an
+// opener that ends is reaped at once, however often scripts call OpenURL and
+// whether or not they call it again; children that a library may start are
+// never waited for. At most kMaxRunningOpeners run at a time.
+constexpr int kMaxRunningOpeners = 64;
+std::atomic<int> running_openers{0};
 
-void ReapEndedOpeners() {
-  std::erase_if(running_openers, [](pid_t pid) {
-    int status = 0;
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    return done == pid || (done < 0 && errno == ECHILD);
-  });
+void ReapWhenDone(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  --running_openers;
 }
 
 // The URL goes to the desktop's opener as one argument; no shell ever parses it.
@@ -48,8 +49,7 @@ void Application_OpenURL(const std::string& url) {
   if (!url.empty() && url.front() == '-') {
     throw luab::ArgumentError(1, "URL must not start with '-'");
   }
-  ReapEndedOpeners();
-  if (running_openers.size() >= kMaxRunningOpeners) {
+  if (running_openers.load() >= kMaxRunningOpeners) {
     std::cerr << "warning: OpenURL ignored: " << kMaxRunningOpeners
               << " openers are still running" << std::endl;
     return;
@@ -61,10 +61,16 @@ void Application_OpenURL(const std::string& url) {
   std::string program = "xdg-open";
   char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0) {
-    running_openers.push_back(pid);
-  }
+  const bool started = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
+  if (!started) return;
+  ++running_openers;
+  try {
+    std::thread(ReapWhenDone, pid).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: wait here rather than leave a zombie behind.
+    ReapWhenDone(pid);
+  }
 }
 
 int Application_GetFrame() { return Helper::frame_number; }
