@@ -16,6 +16,15 @@ constexpr size_t kReadBufferSize = 65536;
 }
 }  // namespace
 
+bool ParseJsonStream(FILE* file, rapidjson::Document& document) {
+  static char buffer[kReadBufferSize];
+  rapidjson::FileReadStream stream(file, buffer, sizeof(buffer));
+  // The iterative parser accepts exactly what the default one does, but deep
+  // nesting cannot overflow the stack.
+  document.ParseStream<rapidjson::kParseIterativeFlag>(stream);
+  return !document.HasParseError();
+}
+
 void ReadJsonFile(const std::string& path, rapidjson::Document& document) {
   // A directory, a FIFO or a device is not a file to parse: treat it, and any
   // file we may not read, as unreadable rather than as bad JSON.
@@ -23,13 +32,9 @@ void ReadJsonFile(const std::string& path, rapidjson::Document& document) {
   if (file == nullptr) {
     ExitWithMessage("error: cannot read " + path + "\n");
   }
-  static char buffer[kReadBufferSize];
-  rapidjson::FileReadStream stream(file, buffer, sizeof(buffer));
-  // The iterative parser accepts exactly what the default one does, but deep
-  // nesting cannot overflow the stack.
-  document.ParseStream<rapidjson::kParseIterativeFlag>(stream);
+  const bool parsed = ParseJsonStream(file, document);
   std::fclose(file);
-  if (document.HasParseError()) {
+  if (!parsed) {
     ExitWithMessage("error parsing json at [" + path + "]\n");
   }
 }
