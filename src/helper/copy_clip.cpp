@@ -3,7 +3,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <iostream>
 #include <vector>
 
@@ -246,11 +245,10 @@ SDL_Texture* ScratchTexture(SDL_Renderer* renderer, Uint32 format, int w, int h)
   return texture;
 }
 
-using PixelAt = std::function<Uint32(int64_t i, int64_t j)>;
-
-// Copies `width` x `height` computed pixels, each `factor` times on both axes,
-// into a scratch texture carrying the copied texture's modulation and blend
-// mode, and draws it at `where` in window pixels.
+// Copies where.w x where.h computed pixels (pixel_at(i, j) gives each), each
+// `factor` times on both axes, into a scratch texture carrying the copied
+// texture's modulation and blend mode, and draws it at `where` in window pixels.
+template <class PixelAt>
 void Emit(SDL_Renderer* renderer, SDL_Texture* texture, Uint32 format, const SDL_Rect& where,
           int factor, const PixelAt& pixel_at) {
   if (where.w <= 0 || where.h <= 0) return;
