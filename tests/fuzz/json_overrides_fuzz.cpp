@@ -20,13 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!parsed || !document.IsObject()) return 0;
   lua_settop(L, 0);
   lua_newtable(L);  // stack: component
-  for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member) {
-    const OverrideConversion conversion = PushOverrideValue(L, member->value);
+  for (const auto& member : document.GetObject()) {
+    const OverrideConversion conversion = PushOverrideValue(L, member.value);
     if (conversion != OverrideConversion::Pushed) {
       if (lua_gettop(L) != 1) __builtin_trap();  // nothing pushed
       continue;
     }
-    lua_setfield(L, 1, member->name.GetString());  // stack: component
+    lua_setfield(L, 1, member.name.GetString());  // stack: component
   }
   if (lua_gettop(L) != 1) __builtin_trap();
   lua_settop(L, 0);
