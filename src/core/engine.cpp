@@ -9,9 +9,12 @@
 #include <SDL2/SDL_ttf.h>
 
 #include "audio/audio.h"
+#include "core/harness_mode.h"
 #include "core/json_file.h"
+#include "core/numbers.h"
 #include "core/process_exit.h"
 #include "helper/copy_clip.h"
+#include "core/profiler.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
 #include "input/input.h"
@@ -31,9 +34,6 @@ namespace {
 constexpr const char* kGameConfigPath = "resources/game.config";
 constexpr const char* kRenderingConfigPath = "resources/rendering.config";
 
-// Keeps the low 8 bits, as the configured colour is stored in 8-bit channels.
-Uint8 Low8(int value) { return static_cast<Uint8>(value & 0xFF); }
-
 void ReadOptionalInt(const rapidjson::Document& doc, const char* key, int& value) {
   if (doc.IsObject() && doc.HasMember(key)) value = JsonInt(doc[key], key, kRenderingConfigPath);
 }
@@ -47,19 +47,21 @@ void Engine::Run() {
     // Subscriptions made during the passes take effect before physics can publish.
     ApplyPendingSubscriptions();
     // Fixed 1/60 s step; collision callbacks run inside it.
-    StepPhysicsWorld();
+    Profiled(FrameStep::kPhysics, StepPhysicsWorld);
     SDL_SetRenderDrawColor(sdl_renderer, renderer->clear_color.r, renderer->clear_color.g,
                            renderer->clear_color.b, 255);
     SDL_RenderClear(sdl_renderer);
     // Scene images, UI images, text, pixels: each later pass draws on top.
-    DrawSceneImages();
-    DrawUIImages();
-    DrawText();
-    DrawPixels();
+    Profiled(FrameStep::kSceneImages, DrawSceneImages);
+    Profiled(FrameStep::kUIImages, DrawUIImages);
+    Profiled(FrameStep::kText, DrawText);
+    Profiled(FrameStep::kPixels, DrawPixels);
     // Shows or captures the frame; the frame number advances here.
-    Helper::SDL_RenderPresent(sdl_renderer);
+    Profiled(FrameStep::kPresent, [] { Helper::SDL_RenderPresent(sdl_renderer); });
     // A scene change waits until the frame that asked for it has been presented.
     LoadPendingScene();
+    // The profiler's frame ends after everything the frame did (TROUPE_PROFILE).
+    EndProfiledFrame();
   }
 }
 
@@ -104,7 +106,7 @@ bool Engine::Initialize() {
   auto new_renderer = std::make_shared<Renderer>();
   camera_zoom = 1.0f;
 
-  const bool autograder = std::getenv("AUTOGRADER") != nullptr;
+  const bool autograder = HarnessModeRequested();
   const int position = autograder ? 0 : SDL_WINDOWPOS_CENTERED;
   new_renderer->window = SDL_CreateWindow(title.c_str(), position, position, width, height, 0);
   // Not fatal here: the renderer then fails too, and the first presentation stops the run.
@@ -141,11 +143,13 @@ bool Engine::Initialize() {
     return true;
   }
   LoadScene(JsonString(game_config["initial_scene"], "initial_scene", kGameConfigPath));
+  // Last, so that the first profiled frame starts with the first frame.
+  InitProfiler();
   return false;
 }
 
 void Engine::Update() {
-  PumpEvents();
+  Profiled(FrameStep::kEvents, [this] { PumpEvents(); });
   MergeNewActors();
   // Three separate sweeps: every actor starts before any actor updates.
   RunActorPasses();

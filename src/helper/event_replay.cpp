@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "core/regular_file.h"
+#include "core/harness_mode.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
 
@@ -27,7 +28,7 @@ std::chrono::steady_clock::time_point first_frame_start;
 // Runs once, inside the first poll of the process.
 void LoadReplay() {
   first_frame_start = std::chrono::steady_clock::now();
-  autograder_mode = std::getenv("AUTOGRADER") != nullptr;
+  autograder_mode = HarnessModeRequested();
   std::error_code ec;
   if (!std::filesystem::exists(kReplayPath, ec)) {
     replay_state = ReplayState::NoFile;

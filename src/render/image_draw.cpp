@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include "core/closest_names.h"
 #include "core/process_exit.h"
 #include "core/renderer.h"
 #include "helper/helper.h"
@@ -57,8 +58,6 @@ void TextureSize(SDL_Texture* texture, int& width, int& height) {
     height = 0;
   }
 }
-
-Uint8 Low8(int32_t value) { return static_cast<Uint8>(static_cast<uint32_t>(value) & 0xFFu); }
 
 // The decoder sees only files that LoadImageSurface accepts.
 SDL_Texture* LoadImageTexture(const std::string& path) {
@@ -131,7 +130,11 @@ SDL_Texture* GetImage(const std::string& name) {
 
   const std::string path = "resources/images/" + name + ".png";
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) ExitWithMessage("error: missing image " + name);
+  if (!std::filesystem::exists(path, error)) {
+    ExitWithMessage("error: missing image " + name,
+                    "note: " + MissingNameNote("image", name,
+                                               FileStemsIn("resources/images", ".png")));
+  }
   // A file that does not decode is cached as an empty texture: it draws nothing.
   SDL_Texture* texture = LoadImageTexture(path);
   image_textures.emplace(name, texture);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/closest_names.h"
 #include "core/process_exit.h"
 #include "core/regular_file.h"
 #include "core/renderer.h"
@@ -65,7 +66,11 @@ TTF_Font* GetFont(std::string_view font_name, int size) {
   const std::string name(font_name);
   const std::filesystem::path path = std::filesystem::path("resources/fonts") / (name + ".ttf");
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) ExitWithMessage("error: font " + name + " missing");
+  if (!std::filesystem::exists(path, error)) {
+    ExitWithMessage("error: font " + name + " missing",
+                    "note: " + MissingNameNote("font", name,
+                                               FileStemsIn("resources/fonts", ".ttf")));
+  }
   // A size below 1 point has no glyphs to render; such a font stays empty and
   // its text shows nothing, like a file that does not open. So does a size
   // beyond kMaxFontSize, whose glyphs alone would take gigabytes, and a path
