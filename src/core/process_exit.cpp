@@ -6,7 +6,7 @@
 
 #include "scene/actor_registry.h"
 
-void ExitProcess() {
+void ExitProcess(int code) {
   static bool exiting = false;
   if (!exiting) {
     exiting = true;
@@ -17,7 +17,7 @@ void ExitProcess() {
   std::fflush(stderr);
   // Libraries are never shut down and caches live to the end: skip static
   // destructors so nothing is torn down in an order we do not control.
-  std::_Exit(0);
+  std::_Exit(code);
 }
 
 void ExitWithMessage(const std::string& message) {

@@ -11,7 +11,7 @@ bool autograder_mode = false;
 ReplayState replay_state = ReplayState::NotLoaded;
 
 namespace {
-constexpr const char* kReplayPath = "sdl_user_input.txt";
+std::string replay_path = "sdl_user_input.txt";
 
 // Entries stay for the whole run; a frame's list is emptied once injected.
 ReplayEvents replay_events;
@@ -20,12 +20,12 @@ ReplayEvents replay_events;
 void LoadReplay() {
   autograder_mode = std::getenv("AUTOGRADER") != nullptr;
   std::error_code ec;
-  if (!std::filesystem::exists(kReplayPath, ec)) {
+  if (!std::filesystem::exists(replay_path, ec)) {
     replay_state = ReplayState::NoFile;
     return;
   }
   // A file that cannot be read (a directory, say) leaves no entries.
-  std::ifstream in(kReplayPath, std::ios::binary);
+  std::ifstream in(replay_path, std::ios::binary);
   if (in) ParseReplayStream(in, replay_events);
   replay_state = ReplayState::Loaded;
 }
@@ -43,6 +43,10 @@ int SDL_PollEvent(SDL_Event* event) {
       due->second.clear();
     }
   }
-  return ::SDL_PollEvent(event);
+  const int pending = ::SDL_PollEvent(event);
+  if (pending != 0 && event != nullptr) RecordEvent(*event);
+  return pending;
 }
+
+void UseReplayFile(const std::string& path) { replay_path = path; }
 }  // namespace Helper
