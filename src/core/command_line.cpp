@@ -74,12 +74,14 @@ bool ParseFrameList(const std::string& text, std::vector<int32_t>& frames) {
   return true;
 }
 
-CommandLine Misuse(const std::string& problem) {
+CommandLine Only(CommandLine::Action action, const std::string& problem = "") {
   CommandLine command;
-  command.action = CommandLine::Action::Misuse;
+  command.action = action;
   command.problem = problem;
   return command;
 }
+
+CommandLine Misuse(const std::string& problem) { return Only(CommandLine::Action::Misuse, problem); }
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -105,14 +107,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       return Misuse(name + " takes no value");
     }
 
-    if (name == "--help" || name == "-h") {
-      command.action = CommandLine::Action::Help;
-      return command;
-    }
-    if (name == "--version") {
-      command.action = CommandLine::Action::Version;
-      return command;
-    }
+    if (name == "--help" || name == "-h") return Only(CommandLine::Action::Help);
+    if (name == "--version") return Only(CommandLine::Action::Version);
     if (name == "--check") {
       check = true;
     } else if (name == "--update") {

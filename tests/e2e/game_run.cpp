@@ -58,20 +58,9 @@ int GameRun::FrameCount() const {
   return count;
 }
 
-GameRun RunGame(const std::string& game, const GameRunOptions& options) {
-  GameRun run;
-  run.dir = MakeTempDir(game);
-  if (std::getenv("TROUPE_KEEP_RUNS") == nullptr) {
-    run.cleanup = std::shared_ptr<void>(nullptr, [dir = run.dir](void*) {
-      std::error_code ec;
-      fs::remove_all(dir, ec);
-    });
-  }
-  fs::path source = fs::path(TROUPE_GAMES_DIR) / game;
-  if (fs::exists(source)) fs::copy(source, run.dir, fs::copy_options::recursive);
-  if (!options.replay.empty()) WriteText(run.dir / "sdl_user_input.txt", options.replay);
-  for (const auto& [relative, text] : options.files) WriteText(run.dir / relative, text);
-
+namespace {
+// Runs troupe in run.dir and fills in what it printed and how it ended.
+void Execute(GameRun& run, const GameRunOptions& options) {
   fs::path out_path = run.dir / ".stdout";
   fs::path err_path = run.dir / ".stderr";
   pid_t pid = fork();
@@ -83,12 +72,17 @@ GameRun RunGame(const std::string& game, const GameRunOptions& options) {
     dup2(err_fd, 2);
     unsetenv("AUTOGRADER");
     unsetenv("RENDERLOGGER");
+    unsetenv("TROUPE_RECORD");
+    unsetenv("TROUPE_SEED");
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (options.autograder) setenv("AUTOGRADER", "1", 1);
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
-    execl(TROUPE_BINARY, "troupe", static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>("troupe")};
+    for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(TROUPE_BINARY, argv.data());
     _exit(127);
   }
 
@@ -110,6 +104,41 @@ GameRun RunGame(const std::string& game, const GameRunOptions& options) {
   run.err = Slurp(err_path);
   fs::remove(out_path);
   fs::remove(err_path);
+}
+}  // namespace
+
+GameRun RerunGame(const GameRun& previous, const GameRunOptions& options) {
+  GameRun run;
+  run.dir = previous.dir;
+  run.cleanup = previous.cleanup;
+  const fs::path game_dir = run.dir / options.copy_to;
+  if (!options.replay.empty()) WriteText(game_dir / "sdl_user_input.txt", options.replay);
+  for (const auto& [relative, text] : options.files) WriteText(game_dir / relative, text);
+  Execute(run, options);
+  return run;
+}
+
+GameRun PrepareGame(const std::string& game, const GameRunOptions& options) {
+  GameRun run;
+  run.dir = MakeTempDir(game);
+  if (std::getenv("TROUPE_KEEP_RUNS") == nullptr) {
+    run.cleanup = std::shared_ptr<void>(nullptr, [dir = run.dir](void*) {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    });
+  }
+  fs::path source = fs::path(TROUPE_GAMES_DIR) / game;
+  const fs::path game_dir = run.dir / options.copy_to;
+  fs::create_directories(game_dir);
+  if (fs::exists(source)) fs::copy(source, game_dir, fs::copy_options::recursive);
+  if (!options.replay.empty()) WriteText(game_dir / "sdl_user_input.txt", options.replay);
+  for (const auto& [relative, text] : options.files) WriteText(game_dir / relative, text);
+  return run;
+}
+
+GameRun RunGame(const std::string& game, const GameRunOptions& options) {
+  GameRun run = PrepareGame(game, options);
+  Execute(run, options);
   return run;
 }
 

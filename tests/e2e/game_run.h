@@ -13,6 +13,9 @@ struct GameRunOptions {
   std::map<std::string, std::string> env;   // further variables (RENDERLOGGER, ...)
   std::string replay;                       // written to sdl_user_input.txt when not empty
   std::map<std::string, std::string> files; // extra files written relative to the game folder
+  std::vector<std::string> args;            // command-line arguments after the program name
+  std::string copy_to;                      // subfolder of the run folder that gets the game;
+                                            // empty: the run folder itself (troupe runs in it)
   int timeout_seconds = 60;
 };
 
@@ -31,7 +34,15 @@ struct GameRun {
 };
 
 // Copies tests/games/<game> to a fresh temporary folder and runs troupe there.
+// `replay` and `files` go into the game's copy.
 GameRun RunGame(const std::string& game, const GameRunOptions& options = {});
+
+// Only the copying part of RunGame: for tests that run troupe their own way.
+GameRun PrepareGame(const std::string& game, const GameRunOptions& options = {});
+
+// Runs troupe again in the folder of `previous` (its files as that run left
+// them), after writing this run's `replay` and `files` there.
+GameRun RerunGame(const GameRun& previous, const GameRunOptions& options = {});
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
