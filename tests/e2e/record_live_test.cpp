@@ -196,7 +196,8 @@ TEST(Record, LiveRunUnderXReplaysToTheSameLog) {
                     "windowfocus", "--sync"},
                    display));
   // Each press waits for the game to have seen it, so the presses fall in
-  // different frames; b is held across frames.
+  // different frames; b is held across frames. A press and release that fall in
+  // one frame read as a release only, so Escape is only pressed.
   ASSERT_TRUE(RunX({xdotool, "key", "a"}, display));
   ASSERT_TRUE(expect_line("[0-9]+ up a")) << log.text;
   ASSERT_TRUE(RunX({xdotool, "keydown", "b"}, display));
@@ -205,7 +206,7 @@ TEST(Record, LiveRunUnderXReplaysToTheSameLog) {
   ASSERT_TRUE(expect_line("[0-9]+ up space")) << log.text;
   ASSERT_TRUE(RunX({xdotool, "keyup", "b"}, display));
   ASSERT_TRUE(expect_line("[0-9]+ up b")) << log.text;
-  ASSERT_TRUE(RunX({xdotool, "key", "Escape"}, display));
+  ASSERT_TRUE(RunX({xdotool, "keydown", "Escape"}, display));
   ASSERT_TRUE(log.ReadAll(deadline)) << log.text;
   ASSERT_TRUE(live.Wait(deadline));
   ASSERT_TRUE(WIFEXITED(live.status)) << log.text;
