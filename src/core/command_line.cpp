@@ -141,6 +141,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 void ReadEnvironment(CommandLine& command) {
+  // Help and version answer whatever the environment holds.
+  if (command.action != CommandLine::Action::Run && command.action != CommandLine::Action::Check) {
+    return;
+  }
   if (command.record_path.empty()) {
     const char* record = std::getenv("TROUPE_RECORD");
     if (record != nullptr) command.record_path = record;

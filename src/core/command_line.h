@@ -29,8 +29,9 @@ struct CommandLine {
 // everything after them; anything malformed gives Action::Misuse.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// Adds TROUPE_RECORD (when --record is absent) and TROUPE_SEED. A TROUPE_SEED
-// that is not a whole number turns the action into Misuse.
+// For a run or a check, adds TROUPE_RECORD (when --record is absent) and
+// TROUPE_SEED. A TROUPE_SEED that is not a whole number turns the action into
+// Misuse.
 void ReadEnvironment(CommandLine& command);
 
 // The seed math.random gets, if any: TROUPE_SEED, else the default seed for a

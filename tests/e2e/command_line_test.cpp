@@ -5,7 +5,7 @@
 #include "game_run.h"
 
 TEST(CommandLine, HelpPrintsUsageWithEveryVariable) {
-  GameRun run = RunGame("core_minimal", {.args = {"--help"}});
+  GameRun run = RunGame("core_minimal", {.env = {{"TROUPE_SEED", "not a number"}}, .args = {"--help"}});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.rfind("Usage: troupe [GAME_DIR]", 0), 0u) << run.out;
