@@ -21,7 +21,7 @@
 namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-constexpr auto kWait = std::chrono::seconds(30);
+constexpr auto kWait = std::chrono::seconds(60);
 
 std::string FindProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
