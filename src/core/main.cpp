@@ -9,6 +9,7 @@
 #include "core/command_line.h"
 #include "core/engine.h"
 #include "core/golden_check.h"
+#include "core/harness_mode.h"
 #include "core/process_exit.h"
 #include "helper/helper.h"
 #include "scripting/scripting.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
   if (!record_path.empty() && !Helper::StartRecording(record_path.string(), error)) {
     Fail("cannot write the recording " + command.record_path + ": " + error);
   }
-  const bool harness = std::getenv("AUTOGRADER") != nullptr;
+  const bool harness = HarnessModeRequested();
   if (auto seed = ChooseRandomSeed(command, harness)) SetRandomSeed(*seed);
   RunGameAndExit();
 }

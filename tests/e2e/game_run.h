@@ -16,6 +16,7 @@ struct GameRunOptions {
   std::vector<std::string> args;            // command-line arguments after the program name
   std::string copy_to;                      // subfolder of the run folder that gets the game;
                                             // empty: the run folder itself (troupe runs in it)
+  std::vector<std::string> fifos;           // named pipes made relative to the game folder
   int timeout_seconds = 60;
 };
 
@@ -43,6 +44,9 @@ GameRun PrepareGame(const std::string& game, const GameRunOptions& options = {})
 // Runs troupe again in the folder of `previous` (its files as that run left
 // them), after writing this run's `replay` and `files` there.
 GameRun RerunGame(const GameRun& previous, const GameRunOptions& options = {});
+// Reads a named pipe of the run (see GameRunOptions::fifos) until its writer,
+// which may outlive the run, closes it, or until the deadline; returns what came.
+std::string ReadFifo(const GameRun& run, const std::string& relative, int timeout_seconds = 30);
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
