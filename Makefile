@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 EXAMPLE ?= examples/demo
 
-.PHONY: deps build asan run test test-release test-asan bench soak clean
+.PHONY: deps build asan run test test-release test-asan bench soak fuzz clean
 
 deps:
 	./scripts/install-deps.sh
@@ -38,5 +38,10 @@ bench: build
 soak: build
 	./bench/soak.sh $(CURDIR)/$(BUILD_DIR)/troupe
 
+# Fuzz targets in build-fuzz/ (libFuzzer when clang can link it, else a plain
+# random-input driver), FUZZ_SECONDS each (default 20). Not part of `make test`.
+fuzz: deps
+	JOBS=$(JOBS) ./scripts/fuzz.sh
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz

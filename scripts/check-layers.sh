@@ -16,10 +16,11 @@ exceptions=$(realpath -m "${2:-$here/layer-exceptions.txt}")
 read -r -d '' table <<'TABLE' || true
 layer base        core/json_file. core/process_exit. core/renderer. core/numbers. core/harness_mode.
 layer base        core/closest_names. core/profiler. core/actor_id.
+layer base        core/closest_names. core/profiler. core/regular_file.
 layer subsystems  input/ audio/ render/ physics/ particles/ helper/
 layer scripting   scripting/
 layer scene       scene/
-layer application core/engine. core/main.
+layer application core/engine. core/main. core/command_line. core/golden_check.
 sibling audio/     helper/
 sibling render/    helper/
 sibling particles/ render/

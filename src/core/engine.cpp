@@ -13,6 +13,7 @@
 #include "core/json_file.h"
 #include "core/numbers.h"
 #include "core/process_exit.h"
+#include "helper/copy_clip.h"
 #include "core/profiler.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
@@ -21,6 +22,7 @@
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "render/image_draw.h"
+#include "render/image_pixels.h"
 #include "render/text_draw.h"
 #include "scene/actor.h"
 #include "scene/actor_registry.h"
@@ -129,12 +131,15 @@ bool Engine::Initialize() {
   }
   renderer = new_renderer;
 
+  // The font library starts before any component file runs: text drawn while
+  // the types load opens its font as text drawn later does.
+  TTF_Init();
   InitializeScripting();
   IMG_Init(IMG_INIT_PNG);
+  Helper::SetTexturePixelSource(&ImageTexturePixels);
   LoadTemplates();
   Audio::Init();
   Input::Init();
-  TTF_Init();
 
   if (!game_config.HasMember("initial_scene")) {
     std::cout << "error: initial_scene unspecified";
@@ -169,4 +174,16 @@ void Engine::PumpEvents() {
       default: break;
     }
   }
+}
+
+void RunGameAndExit() {
+  try {
+    Engine engine;
+    engine.Run();
+  } catch (const std::exception& error) {
+    // A script failure outside any script (while a scene or template is built):
+    // report it and leave in order rather than abort.
+    ExitWithMessage(std::string("error: ") + error.what() + "\n");
+  }  // window and renderer go with the engine; the actors go in ExitProcess
+  ExitProcess();
 }

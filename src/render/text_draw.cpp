@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <list>
+#include <iostream>
 #include <unordered_map>
 #include <vector>
 
 #include "core/closest_names.h"
 #include "core/process_exit.h"
+#include "core/regular_file.h"
 #include "core/renderer.h"
 #include "render/draw_math.h"
 
@@ -109,8 +111,22 @@ TTF_Font* GetFont(std::string_view font_name, int size) {
                                                FileStemsIn("resources/fonts", ".ttf")));
   }
   // A size below 1 point has no glyphs to render; such a font stays empty and
-  // its text shows nothing, like a file that does not open.
-  TTF_Font* font = size > 0 ? TTF_OpenFont(path.c_str(), size) : nullptr;
+  // its text shows nothing, like a file that does not open. So does a size
+  // beyond kMaxFontSize, whose glyphs alone would take gigabytes, and a path
+  // that is not a regular file (the font library would block on a FIFO).
+  TTF_Font* font = nullptr;
+  if (size > kMaxFontSize) {
+    std::cerr << "warning: font " << name << " at size " << size << " not opened: sizes above "
+              << kMaxFontSize << " points draw nothing" << std::endl;
+  } else if (size > 0) {
+    SDL_RWops* file = OpenRegularFileRW(path.string());
+    if (file == nullptr) {
+      std::cerr << "warning: skipping " << path.string() << ": not a readable regular file"
+                << std::endl;
+    } else {
+      font = TTF_OpenFontRW(file, 1, size);
+    }
+  }
   fonts.emplace(font_key_buffer, font);
   return font;
 }

@@ -10,6 +10,11 @@ void DrawText();
 // Empties the text queue (a scene change does this).
 void ClearTextQueue();
 
+// Largest font size opened, in points. Above it a size draws nothing (one
+// warning on standard error per font and size): one glyph at 20,000 points
+// takes gigabytes.
+inline constexpr int kMaxFontSize = 1000;
+
 // Cached font of resources/fonts/<name>.ttf at `size` points, keyed
 // name + "_" + size; a missing file is fatal. Null when the file does not open.
 TTF_Font* GetFont(std::string_view font_name, int size);

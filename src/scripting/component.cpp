@@ -26,39 +26,17 @@ void RegisterComponent(Actor& actor, const std::string& key, const ComponentRef&
   components_waiting_to_start = true;
 }
 
-// Pushes the Lua value of one override; returns false when the member is skipped.
-bool PushOverrideValue(lua_State* L, const rapidjson::Value& value, const std::string& member,
-                       const std::string& key, const std::string& path) {
-  if (value.IsString()) {
-    lua_pushstring(L, value.GetString());  // up to the first NUL
-  } else if (value.IsBool()) {
-    lua_pushboolean(L, value.GetBool());
-  } else if (value.IsDouble()) {
-    double number = value.GetDouble();
-    if (number >= -kFloatRangeBound && number <= kFloatRangeBound) {
-      lua_pushnumber(L, static_cast<float>(number));
-    } else {
-      lua_pushnumber(L, number);
-    }
-  } else if (value.IsInt()) {
-    lua_pushinteger(L, value.GetInt());
-  } else if (value.IsNull()) {
-    lua_pushinteger(L, 0);
-  } else if (value.IsNumber()) {
-    return false;  // an integer beyond 32 bits
-  } else {
-    ExitWithMessage("error: component " + key + " in " + path + " sets " + member +
-                    " to an array or object, which components cannot hold\n");
-  }
-  return true;
-}
-
 void ApplyComponentOverrides(const ComponentRef& component, const rapidjson::Value& overrides,
                              const std::string& key, const std::string& path) {
   lua_State* L = lua_state;
   for (auto member = overrides.MemberBegin(); member != overrides.MemberEnd(); ++member) {
     std::string name(member->name.GetString(), member->name.GetStringLength());
-    if (!PushOverrideValue(L, member->value, name, key, path)) continue;  // stack: value
+    const OverrideConversion conversion = PushOverrideValue(L, member->value);  // stack: value?
+    if (conversion == OverrideConversion::NotAValue) {
+      ExitWithMessage("error: component " + key + " in " + path + " sets " + name +
+                      " to an array or object, which components cannot hold\n");
+    }
+    if (conversion == OverrideConversion::Skipped) continue;
     try {
       component->SetRef(name.c_str(), luab::LuaRef::PopFromStack(L));
     } catch (const luab::LuaException& error) {
@@ -96,6 +74,30 @@ void ReleaseComponent(const ComponentRef& component) {
   lua_pop(L, 1);  // stack: (empty)
   constexpr size_t kKilobyte = 1024;
   if (bytes >= kKilobyte) lua_gc(L, LUA_GCSTEP, static_cast<int>(bytes / kKilobyte));
+}
+
+OverrideConversion PushOverrideValue(lua_State* L, const rapidjson::Value& value) {
+  if (value.IsString()) {
+    lua_pushstring(L, value.GetString());  // up to the first NUL
+  } else if (value.IsBool()) {
+    lua_pushboolean(L, value.GetBool());
+  } else if (value.IsDouble()) {
+    double number = value.GetDouble();
+    if (number >= -kFloatRangeBound && number <= kFloatRangeBound) {
+      lua_pushnumber(L, static_cast<float>(number));
+    } else {
+      lua_pushnumber(L, number);
+    }
+  } else if (value.IsInt()) {
+    lua_pushinteger(L, value.GetInt());
+  } else if (value.IsNull()) {
+    lua_pushinteger(L, 0);
+  } else if (value.IsNumber()) {
+    return OverrideConversion::Skipped;  // an integer beyond 32 bits
+  } else {
+    return OverrideConversion::NotAValue;
+  }
+  return OverrideConversion::Pushed;
 }
 
 ComponentRef CreateLuaComponent(Actor& actor, const std::string& key,

@@ -3,6 +3,7 @@
 // reads what it left behind.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,8 +14,19 @@ struct GameRunOptions {
   std::map<std::string, std::string> env;   // further variables (RENDERLOGGER, ...)
   std::string replay;                       // written to sdl_user_input.txt when not empty
   std::map<std::string, std::string> files; // extra files written relative to the game folder
+  std::vector<std::string> args;            // command-line arguments after the program name
+  std::string copy_to;                      // subfolder of the run folder that gets the game;
+                                            // empty: the run folder itself (troupe runs in it)
   std::vector<std::string> fifos;           // named pipes made relative to the game folder
   int timeout_seconds = 60;
+  // Called on the game's temporary folder after the files above are written,
+  // before the run: for FIFOs, symbolic links and other special files.
+  std::function<void(const std::filesystem::path&)> prepare;
+  // When set, the run may not use more memory: the release build gets an
+  // address-space limit of this size; the sanitizer build, whose shadow memory
+  // rules such a limit out, fails any single allocation above a quarter of it
+  // and any resident size above twice it.
+  int memory_limit_mb = 0;
 };
 
 struct GameRun {
@@ -32,8 +44,15 @@ struct GameRun {
 };
 
 // Copies tests/games/<game> to a fresh temporary folder and runs troupe there.
+// `replay` and `files` go into the game's copy.
 GameRun RunGame(const std::string& game, const GameRunOptions& options = {});
 
+// Only the copying part of RunGame: for tests that run troupe their own way.
+GameRun PrepareGame(const std::string& game, const GameRunOptions& options = {});
+
+// Runs troupe again in the folder of `previous` (its files as that run left
+// them), after writing this run's `replay` and `files` there.
+GameRun RerunGame(const GameRun& previous, const GameRunOptions& options = {});
 // Reads a named pipe of the run (see GameRunOptions::fifos) until its writer,
 // which may outlive the run, closes it, or until the deadline; returns what came.
 std::string ReadFifo(const GameRun& run, const std::string& relative, int timeout_seconds = 30);
