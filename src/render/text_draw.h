@@ -26,7 +26,7 @@ void BuildTextKey(std::string& key, const std::string& content, const std::strin
 
 // Bytes of text textures the cache may keep (4 bytes a pixel, plus a little
 // per entry); beyond it the least recently drawn are evicted.
-inline constexpr size_t kTextTextureBudgetBytes = 32 * 1024 * 1024;
+inline constexpr size_t kTextTextureBudgetBytes = 8 * 1024 * 1024;
 
 // Cache sizes: fonts opened (one per name and size, never evicted) and text
 // textures held now (one per distinct text key), with their bytes.
