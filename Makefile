@@ -4,8 +4,10 @@ JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 EXAMPLE ?= examples/demo
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: deps build asan run test test-release test-asan bench clean
+.PHONY: deps build asan run test test-release test-asan bench install clean
 
 deps:
 	./scripts/install-deps.sh
@@ -32,6 +34,11 @@ test: test-release test-asan
 bench: build
 	./bench/run.sh $(CURDIR)/$(BUILD_DIR)/troupe
 	./bench/particles.sh $(CURDIR)/$(BUILD_DIR)/troupe
+
+# The binary in $(PREFIX)/bin, the manual in $(PREFIX)/share/doc/troupe, the
+# example game in $(PREFIX)/share/troupe/examples; DESTDIR stages it elsewhere.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)
