@@ -128,4 +128,40 @@ TEST(DocsExamplesParser, EveryLuaBlockHasItsOutput) {
         << "docs/api/" << file << ": a ```lua block without a ```text block after it";
   }
 }
+
+// Getting started, followed to the letter: the files its steps 1 to 4 write, the
+// image it copies and the replay file of "Check it without a window" make a game
+// whose sprite moves 150 pixels to the right.
+TEST(DocsGettingStarted, TheFirstGameRunsAsDescribed) {
+  const std::vector<std::string> lines =
+      Lines(Slurp(fs::path(TROUPE_DOCS_DIR) / "getting-started.md"));
+  GameRunOptions options;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    // A file is announced as "`resources/...`:" on the line before its block.
+    const std::string& line = lines[i];
+    if (line.size() > 3 && line.rfind("`resources/", 0) == 0 && line.substr(line.size() - 2) == "`:" &&
+        lines[i + 1].rfind("```", 0) == 0) {
+      size_t at = i + 1;
+      options.files[line.substr(1, line.size() - 3)] = ReadBlock(lines, at);
+    }
+    if (line.find("Write `sdl_user_input.txt`") != std::string::npos) {
+      size_t at = i;
+      while (lines[at] != "```") ++at;
+      options.replay = ReadBlock(lines, at);
+    }
+  }
+  ASSERT_EQ(options.files.size(), 3u);
+  ASSERT_FALSE(options.replay.empty());
+  options.files["resources/images/player.png"] =
+      Slurp(fs::path(TROUPE_EXAMPLES_DIR) / "demo/resources/images/player.png");
+  options.env["RENDERLOGGER"] = "1";
+  GameRun run = RunGame("getting_started_empty", options);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "hello from player\n");
+  EXPECT_EQ(run.FrameCount(), 41);
+  // A 40 x 40 image: its left edge at 300 + 100 x (the world x) pixels.
+  const std::string log = run.ReadFile("render_logger.txt");
+  EXPECT_NE(log.find("\n0:-1: dstrect 305 160 40 40 "), std::string::npos) << log;
+  EXPECT_NE(log.find("\n40:-1: dstrect 450 160 40 40 "), std::string::npos) << log;
+}
 }  // namespace
