@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +17,13 @@ constexpr const char* kReplayPath = "sdl_user_input.txt";
 // Entries stay for the whole run; a frame's list is emptied once injected.
 ReplayEvents replay_events;
 
+// Harness runs count time in frames of 1/60 s.
+constexpr double kHarnessFramesPerSecond = 60.0;
+std::chrono::steady_clock::time_point first_frame_start;
+
 // Runs once, inside the first poll of the process.
 void LoadReplay() {
+  first_frame_start = std::chrono::steady_clock::now();
   autograder_mode = std::getenv("AUTOGRADER") != nullptr;
   std::error_code ec;
   if (!std::filesystem::exists(kReplayPath, ec)) {
@@ -30,6 +36,13 @@ void LoadReplay() {
   replay_state = ReplayState::Loaded;
 }
 }  // namespace
+
+double SecondsSinceFirstFrame() {
+  if (replay_state == ReplayState::NotLoaded) return 0.0;
+  if (autograder_mode) return frame_number / kHarnessFramesPerSecond;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - first_frame_start)
+      .count();
+}
 
 int SDL_PollEvent(SDL_Event* event) {
   if (replay_state == ReplayState::NotLoaded) LoadReplay();

@@ -15,6 +15,10 @@ extern int32_t frame_number;
 extern bool autograder_mode;
 extern ReplayState replay_state;
 
+// Seconds since the first frame began (its first poll); 0 before it. In
+// harness mode exactly frame_number / 60, so that replays repeat.
+double SecondsSinceFirstFrame();
+
 // SDL_PollEvent, after injecting the current frame's recorded events once.
 int SDL_PollEvent(SDL_Event* event);
 

@@ -30,6 +30,8 @@ const std::unordered_map<std::string, int> key_name_table = {
     {"v", 25}, {"w", 26}, {"x", 27}, {"y", 28}, {"z", 29},
     {"1", 30}, {"2", 31}, {"3", 32}, {"4", 33}, {"5", 34}, {"6", 35}, {"7", 36},
     {"8", 37}, {"9", 38}, {"0", 39},
+    {"f1", 58}, {"f2", 59}, {"f3", 60}, {"f4", 61}, {"f5", 62}, {"f6", 63},
+    {"f7", 64}, {"f8", 65}, {"f9", 66}, {"f10", 67}, {"f11", 68}, {"f12", 69},
 };
 
 // Every scancode SDL can report has a slot. A replay file can name others, but

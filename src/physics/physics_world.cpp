@@ -8,6 +8,7 @@
 #include <box2d/b2_world.h>
 
 #include "physics/contact_listener.h"
+#include "physics/gravity.h"
 #include "physics/physics_constants.h"
 #include "physics/rigidbody.h"
 
@@ -73,7 +74,7 @@ void DestroyBodyNow(b2Body* body) {
 
 b2World* EnsurePhysicsWorld() {
   if (physics_world == nullptr) {
-    physics_world = new b2World(b2Vec2(kGravityX, kGravityY));
+    physics_world = new b2World(Physics::GetGravity());
     contact_listener = new ContactListener();
     physics_world->SetContactListener(contact_listener);
   }

@@ -11,7 +11,7 @@ class Rigidbody;
 extern b2World* physics_world;
 extern ContactListener* contact_listener;
 
-// Creates the world (gravity (0, 9.8), our contact listener) on first use.
+// Creates the world (gravity Physics::GetGravity(), our contact listener) on first use.
 b2World* EnsurePhysicsWorld();
 
 // One fixed 1/60 s step when the world exists; contact callbacks run inside it.

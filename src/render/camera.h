@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/vec2.hpp>
 
 // World units; 100 pixels per unit at zoom 1.
 extern float camera_position_x;
@@ -15,4 +16,10 @@ float GetPositionX();
 float GetPositionY();
 void SetZoom(float zoom);
 float GetZoom();
+// Window pixels <-> world units under the current position and zoom: a world
+// point maps to the window pixel where Image.Draw puts the centre of an image
+// drawn there. Each is the other's inverse. A zoom the scene pass cannot use
+// converts as zoom 1.
+glm::vec2 ScreenToWorld(float x, float y);
+glm::vec2 WorldToScreen(float x, float y);
 }  // namespace Camera

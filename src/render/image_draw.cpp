@@ -10,6 +10,7 @@
 #include "helper/helper.h"
 #include "render/camera.h"
 #include "render/draw_math.h"
+#include "render/shape_draw.h"
 
 DrawQueue<ImageDrawRequest> image_draw_queue;
 DrawQueue<UIImageDrawRequest> ui_image_draw_queue;
@@ -24,14 +25,16 @@ const std::string kNoActorName;
 // One surviving scene request: culling resolves the texture and the rectangle
 // once, the sort and the draw reuse them.
 struct SceneDraw {
-  uint32_t index = 0;  // into image_draw_queue
+  uint32_t index = 0;  // into image_draw_queue, or scene_rect_draw_queue for a rectangle
+  bool is_rect = false;
   int32_t sorting_order = 0;
   SDL_Texture* texture = nullptr;
   SceneRect rect;
 };
 
 struct UIDraw {
-  uint32_t index = 0;  // into ui_image_draw_queue
+  uint32_t index = 0;  // into ui_image_draw_queue, or ui_rect_draw_queue for a rectangle
+  bool is_rect = false;
   int32_t sorting_order = 0;
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;  // pixels
@@ -55,6 +58,61 @@ void TextureSize(SDL_Texture* texture, int& width, int& height) {
 }
 
 Uint8 Low8(int32_t value) { return static_cast<Uint8>(static_cast<uint32_t>(value) & 0xFFu); }
+
+// Puts the surviving scene rectangles among the surviving images (both in call
+// order) where they were called, so that the stable sort treats them alike.
+void InterleaveSceneRects(const SceneView& view) {
+  if (scene_rect_draw_queue.empty()) return;
+  scene_draws_scratch.clear();
+  size_t next_image = 0;
+  for (size_t i = 0; i < scene_rect_draw_queue.size(); ++i) {
+    const SceneRectDrawRequest& request = scene_rect_draw_queue[i];
+    while (next_image < scene_draws.size() &&
+           scene_draws[next_image].index < request.images_before) {
+      scene_draws_scratch.push_back(scene_draws[next_image++]);
+    }
+    SceneDraw draw;
+    draw.index = static_cast<uint32_t>(i);
+    draw.is_rect = true;
+    draw.sorting_order = request.sorting_order;
+    draw.rect = ComputeSceneRectOfShape(view, request);
+    if (IsSceneRectCulled(view, draw.rect)) continue;
+    scene_draws_scratch.push_back(draw);
+  }
+  while (next_image < scene_draws.size()) scene_draws_scratch.push_back(scene_draws[next_image++]);
+  scene_draws.swap(scene_draws_scratch);
+}
+
+// The same for UI rectangles among UI images.
+void InterleaveUIRects() {
+  if (ui_rect_draw_queue.empty()) return;
+  ui_draws_scratch.clear();
+  size_t next_image = 0;
+  for (size_t i = 0; i < ui_rect_draw_queue.size(); ++i) {
+    const UIRectDrawRequest& request = ui_rect_draw_queue[i];
+    while (next_image < ui_draws.size() && ui_draws[next_image].index < request.images_before) {
+      ui_draws_scratch.push_back(ui_draws[next_image++]);
+    }
+    if (IsUIRectShapeCulled(request, output_width, output_height)) continue;
+    UIDraw draw;
+    draw.index = static_cast<uint32_t>(i);
+    draw.is_rect = true;
+    draw.sorting_order = request.sorting_order;
+    ui_draws_scratch.push_back(draw);
+  }
+  while (next_image < ui_draws.size()) ui_draws_scratch.push_back(ui_draws[next_image++]);
+  ui_draws.swap(ui_draws_scratch);
+}
+
+// Draws the lines called before pixel request `pixel_count`, from `next_line`
+// on; returns the first line not drawn.
+size_t DrawLinesBefore(size_t pixel_count, size_t next_line) {
+  while (next_line < line_draw_queue.size() &&
+         line_draw_queue[next_line].pixels_before <= pixel_count) {
+    DrawLine(line_draw_queue[next_line++], output_width, output_height);
+  }
+  return next_line;
+}
 }  // namespace
 
 SDL_Texture* GetImage(const std::string& name) {
@@ -78,6 +136,7 @@ void DrawSceneImages() {
     // the same way whatever the camera does.
     for (const ImageDrawRequest& request : image_draw_queue) GetImage(request.image_name);
     image_draw_queue.clear();
+    scene_rect_draw_queue.clear();
     return;
   }
   const SceneView view =
@@ -100,12 +159,17 @@ void DrawSceneImages() {
     if (IsSceneRectCulled(view, draw.rect)) continue;
     scene_draws.push_back(draw);
   }
+  InterleaveSceneRects(view);
 
   StableSortInPlace(scene_draws, scene_draws_scratch,
                     [](const SceneDraw& draw) { return draw.sorting_order; });
 
   SDL_RenderSetScale(sdl_renderer, zoom, zoom);
   for (const SceneDraw& draw : scene_draws) {
+    if (draw.is_rect) {
+      FillSceneRect(draw.rect, scene_rect_draw_queue[draw.index], zoom);
+      continue;
+    }
     const ImageDrawRequest& request = image_draw_queue[draw.index];
     SDL_SetTextureColorMod(draw.texture, request.r, request.g, request.b);
     SDL_SetTextureAlphaMod(draw.texture, request.a);
@@ -119,6 +183,7 @@ void DrawSceneImages() {
                              static_cast<SDL_RendererFlip>(flip));
   }
   image_draw_queue.clear();
+  scene_rect_draw_queue.clear();
 }
 
 void DrawUIImages() {
@@ -136,12 +201,17 @@ void DrawUIImages() {
     }
     ui_draws.push_back(draw);
   }
+  InterleaveUIRects();
 
   StableSortInPlace(ui_draws, ui_draws_scratch,
                     [](const UIDraw& draw) { return draw.sorting_order; });
 
   SDL_RenderSetScale(sdl_renderer, 1.0f, 1.0f);
   for (const UIDraw& draw : ui_draws) {
+    if (draw.is_rect) {
+      FillUIRect(ui_rect_draw_queue[draw.index]);
+      continue;
+    }
     const UIImageDrawRequest& request = ui_image_draw_queue[draw.index];
     SDL_SetTextureColorMod(draw.texture, Low8(request.r), Low8(request.g), Low8(request.b));
     SDL_SetTextureAlphaMod(draw.texture, Low8(request.a));
@@ -149,23 +219,30 @@ void DrawUIImages() {
     SDL_RenderCopy(sdl_renderer, draw.texture, nullptr, &destination);
   }
   ui_image_draw_queue.clear();
+  ui_rect_draw_queue.clear();
 }
 
 void DrawPixels() {
-  if (pixel_draw_queue.empty()) return;
+  if (pixel_draw_queue.empty() && line_draw_queue.empty()) return;
   SDL_RenderSetScale(sdl_renderer, 1.0f, 1.0f);
-  for (const PixelDrawRequest& pixel : pixel_draw_queue) {
+  size_t next_line = 0;
+  for (size_t i = 0; i < pixel_draw_queue.size(); ++i) {
+    next_line = DrawLinesBefore(i, next_line);
+    const PixelDrawRequest& pixel = pixel_draw_queue[i];
     SDL_SetRenderDrawColor(sdl_renderer, Low8(pixel.r), Low8(pixel.g), Low8(pixel.b),
                            Low8(pixel.a));
     SDL_RenderDrawPoint(sdl_renderer, pixel.x, pixel.y);
   }
+  DrawLinesBefore(pixel_draw_queue.size(), next_line);
   pixel_draw_queue.clear();
+  line_draw_queue.clear();
 }
 
 void ClearImageQueues() {
   image_draw_queue.clear();
   ui_image_draw_queue.clear();
   pixel_draw_queue.clear();
+  ClearShapeQueues();
 }
 
 namespace Image {
@@ -219,5 +296,11 @@ void DrawPixel(float x, float y, float r, float g, float b, float a) {
   pixel_draw_queue.push_back(PixelDrawRequest{TruncateToInt32(x), TruncateToInt32(y),
                                               TruncateToInt32(r), TruncateToInt32(g),
                                               TruncateToInt32(b), TruncateToInt32(a)});
+}
+
+glm::vec2 GetSize(std::string_view image_name) {
+  int width = 0, height = 0;
+  TextureSize(GetImage(std::string(image_name)), width, height);
+  return glm::vec2(static_cast<float>(width), static_cast<float>(height));
 }
 }  // namespace Image

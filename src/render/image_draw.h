@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <SDL2/SDL.h>
+#include <glm/vec2.hpp>
 
 #include "render/draw_queue.h"
 
@@ -42,7 +43,7 @@ void DrawSceneImages();
 void DrawUIImages();
 void DrawPixels();
 
-// Empties the three image and pixel queues (a scene change does this).
+// Empties the image, shape and pixel queues (a scene change does this).
 void ClearImageQueues();
 
 // What scripts call. Numbers arrive as floats: integers are truncated toward
@@ -61,4 +62,6 @@ void DrawUIEx(std::string_view image_name, float x, float y, float r, float g, f
               float a, float sorting_order);
 // Window pixels.
 void DrawPixel(float x, float y, float r, float g, float b, float a);
+// Pixels; (0, 0) for a file that does not decode. A missing file is fatal.
+glm::vec2 GetSize(std::string_view image_name);
 }  // namespace Image

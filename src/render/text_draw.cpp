@@ -30,6 +30,7 @@ std::unordered_map<std::string, SDL_Texture*> text_textures;
 // Built per call; kept to reuse their storage.
 std::string font_key_buffer;
 std::string text_key_buffer;
+std::string measure_buffer;
 
 void AppendNumber(std::string& text, int value) {
   char digits[16];
@@ -123,5 +124,20 @@ void Draw(std::string_view content, float x, float y, std::string_view font_name
                             TruncateToLow8(a)};
   request.x = TruncateToInt32(x);
   request.y = TruncateToInt32(y);
+}
+
+glm::vec2 Measure(std::string_view content, std::string_view font_name, float font_size) {
+  TTF_Font* font = GetFont(font_name, TruncateToInt32(font_size));  // a missing font ends the run here
+  // Draw hands the font renderer a C string, which ends at the first zero byte.
+  measure_buffer.assign(content);
+  if (font == nullptr || measure_buffer.c_str()[0] == '\0') return glm::vec2(0.0f, 0.0f);
+  // The renderer sizes its surface with the same measurement, and refuses text
+  // of zero width; such text shows nothing and so measures nothing.
+  int width = 0, height = 0;
+  if (TTF_SizeText(font, measure_buffer.c_str(), &width, &height) != 0 || width <= 0 ||
+      height <= 0) {
+    return glm::vec2(0.0f, 0.0f);
+  }
+  return glm::vec2(static_cast<float>(width), static_cast<float>(height));
 }
 }  // namespace Text

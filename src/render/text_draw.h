@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <glm/vec2.hpp>
 
 void DrawText();
 // Empties the text queue (a scene change does this).
@@ -28,4 +29,7 @@ namespace Text {
 // The strings are copied into a reused queue slot: no allocation in steady state.
 void Draw(std::string_view content, float x, float y, std::string_view font_name,
           float font_size, float r, float g, float b, float a);
+// Pixels: the size Draw gives the same text, font and size; (0, 0) when Draw
+// would show nothing. A missing font is fatal, as for Draw.
+glm::vec2 Measure(std::string_view content, std::string_view font_name, float font_size);
 }  // namespace Text

@@ -36,6 +36,13 @@ void Application_OpenURL(const std::string& url) {
 }
 
 int Application_GetFrame() { return Helper::frame_number; }
+
+// A Lua float in full double precision: frame / 60 in harness runs stays exact
+// as far as a double goes.
+int Application_GetTime(lua_State* L) {
+  lua_pushnumber(L, Helper::SecondsSinceFirstFrame());  // stack: ..., seconds
+  return 1;
+}
 }  // namespace
 
 void RegisterApplicationApi(lua_State* L) {
@@ -43,5 +50,6 @@ void RegisterApplicationApi(lua_State* L) {
       .Function<&Application_Quit>("Quit")
       .Function<&Application_Sleep>("Sleep")
       .Function<&Application_OpenURL>("OpenURL")
-      .Function<&Application_GetFrame>("GetFrame");
+      .Function<&Application_GetFrame>("GetFrame")
+      .Function<&Application_GetTime>("GetTime");
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "render/image_draw.h"
+#include "render/shape_draw.h"
 #include "scripting/api.h"
 #include "scripting/lua_binding.h"
 
@@ -50,6 +51,32 @@ int Image_DrawEx(lua_State* L) {
   Image::DrawEx(name, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11]);
   return 0;
 }
+
+int Image_DrawRect(lua_State* L) {
+  const auto v = FloatArguments<9>(L, 1);
+  Image::DrawRect(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+  return 0;
+}
+
+int Image_DrawRectUI(lua_State* L) {
+  const auto v = FloatArguments<9>(L, 1);
+  Image::DrawRectUI(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+  return 0;
+}
+
+int Image_DrawLineUI(lua_State* L) {
+  const auto v = FloatArguments<8>(L, 1);
+  Image::DrawLineUI(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  return 0;
+}
+
+// A missing image ends the process inside the call.
+int Image_GetSize(lua_State* L) {
+  std::string storage;
+  const std::string_view name = luab::StringArgument(L, 1, storage);
+  luab::Stack<glm::vec2>::Push(L, Image::GetSize(name));  // stack: ..., size
+  return 1;
+}
 }  // namespace
 
 // Namespace of plain functions; every number arrives as a float and the engine
@@ -60,5 +87,9 @@ void RegisterImageApi(lua_State* L) {
       .Function<&Image_DrawUIEx>("DrawUIEx")
       .Function<&Image_Draw>("Draw")
       .Function<&Image_DrawEx>("DrawEx")
-      .Function<&Image::DrawPixel>("DrawPixel");
+      .Function<&Image::DrawPixel>("DrawPixel")
+      .Function<&Image_DrawRect>("DrawRect")
+      .Function<&Image_DrawRectUI>("DrawRectUI")
+      .Function<&Image_DrawLineUI>("DrawLineUI")
+      .Function<&Image_GetSize>("GetSize");
 }

@@ -1,6 +1,7 @@
 #include <map>
 
 #include "physics/collision_info.h"
+#include "physics/gravity.h"
 #include "physics/raycast.h"
 #include "scripting/api.h"
 #include "scripting/lua_binding.h"
@@ -46,5 +47,7 @@ int Physics_RaycastAll(lua_State* L) {
 void RegisterPhysicsApi(lua_State* L) {
   luab::Namespace(L, "Physics")
       .Function<&Physics_Raycast>("Raycast")
-      .Function<&Physics_RaycastAll>("RaycastAll");
+      .Function<&Physics_RaycastAll>("RaycastAll")
+      .Function<&Physics::GetGravity>("GetGravity")
+      .Function<&Physics::SetGravity>("SetGravity");
 }

@@ -25,6 +25,20 @@ int Text_Draw(lua_State* L) {
   Text::Draw(content, x, y, font_name, font_size, r, g, b, a);
   return 0;
 }
+
+// Text.Measure(content, font name, font size) -> vec2 in pixels.
+int Text_Measure(lua_State* L) {
+  std::string content_storage, font_storage;
+  const std::string_view content = luab::StringArgument(L, 1, content_storage);
+  const std::string_view font_name = luab::StringArgument(L, 2, font_storage);
+  const float font_size = FloatArgument(L, 3);
+  luab::Stack<glm::vec2>::Push(L, Text::Measure(content, font_name, font_size));  // stack: ..., size
+  return 1;
+}
 }  // namespace
 
-void RegisterTextApi(lua_State* L) { luab::Namespace(L, "Text").Function<&Text_Draw>("Draw"); }
+void RegisterTextApi(lua_State* L) {
+  luab::Namespace(L, "Text")
+      .Function<&Text_Draw>("Draw")
+      .Function<&Text_Measure>("Measure");
+}

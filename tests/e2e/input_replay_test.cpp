@@ -36,11 +36,13 @@ GameRun RunProbe(const std::string& replay) {
 }
 
 TEST(InputReplay, KeyHeldFromFrame10To15) {
-  // F1 (58) and the key of "a" go down together; neither "A" nor "f1" is a name.
+  // F1 (58) and the key of "a" go down together; "A" is not a name. F1 stays down.
   GameRun run = RunProbe("10;768,4;768,58\n15;769,4\n17;256\n");
   std::vector<Probe> frames(18);
   frames[10].a = "DK-";
+  frames[10].f1 = "DK-";
   for (int frame = 11; frame <= 14; ++frame) frames[frame].a = "-K-";
+  for (int frame = 11; frame <= 17; ++frame) frames[frame].f1 = "-K-";
   frames[15].a = "--U";
   EXPECT_EQ(run.out, Expected(frames));
 }

@@ -126,9 +126,25 @@ TEST_F(InputStateTest, EveryKeyNameReachesItsScancode) {
   }
 }
 
+// F1 to F12 are scancodes 58 to 69, one apart, in order.
+TEST_F(InputStateTest, FunctionKeysReachTheirScancodes) {
+  for (int number = 1; number <= 12; ++number) {
+    const std::string name = "f" + std::to_string(number);
+    const int scancode = 57 + number;
+    Input::Init();
+    Input::OnKeyDown(scancode);
+    EXPECT_EQ(KeyQueries(name), "DK-") << name;
+    Input::LateUpdate();
+    Input::OnKeyUp(scancode);
+    EXPECT_EQ(KeyQueries(name), "--U") << name;
+    Input::OnKeyDown(scancode + 1);  // the next function key is another name
+    EXPECT_EQ(KeyQueries(name), "--U") << name;
+  }
+}
+
 TEST_F(InputStateTest, NamesOutsideTheTableAreAlwaysFalse) {
   for (int scancode = 0; scancode < 512; ++scancode) Input::OnKeyDown(scancode);
-  for (const char* name : {"A", "Space", "f1", "", "kp_enter", "enter ", "esc", "10", "shift"}) {
+  for (const char* name : {"A", "Space", "F1", "f13", "", "kp_enter", "enter ", "esc", "10", "shift"}) {
     EXPECT_EQ(KeyQueries(name), "---") << '"' << name << '"';
   }
 }

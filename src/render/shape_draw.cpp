@@ -1,0 +1,185 @@
+#include "render/shape_draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL2/SDL.h>
+
+#include "core/renderer.h"
+#include "render/image_draw.h"
+
+std::vector<SceneRectDrawRequest> scene_rect_draw_queue;
+std::vector<UIRectDrawRequest> ui_rect_draw_queue;
+std::vector<LineDrawRequest> line_draw_queue;
+
+namespace {
+// A scene rectangle is an untextured 100 x 100 pixel image scaled by its size.
+constexpr float kShapeTextureSize = kPixelsPerUnit;
+// Window pixels that SDL's integer arithmetic can take without overflow, with
+// room for a sum of two; edges beyond this are pulled in before drawing.
+constexpr float kFarEdge = 536870912.0f;  // 2^29
+// How far outside the window a line end may lie before the line is clipped.
+// SDL walks every pixel of a line, visible or not, so an unclipped line from a
+// hostile script could cost a long time and much memory.
+constexpr double kLineMargin = 4096.0;
+
+Uint8 Low8(int32_t value) { return static_cast<Uint8>(static_cast<uint32_t>(value) & 0xFFu); }
+
+// Clips [left, right) to [-limit, limit]; false when nothing is left.
+bool ClipSpan(float& left, float& right, float limit) {
+  left = std::max(left, -limit);
+  right = std::min(right, limit);
+  return right > left;
+}
+
+// Liang-Barsky: shortens the segment to the box; false when it misses the box.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double min_x, double min_y,
+                 double max_x, double max_y) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  double t0 = 0.0, t1 = 1.0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - min_x, max_x - x1, y1 - min_y, max_y - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+  }
+  const double start_x = x1, start_y = y1;
+  x1 = start_x + t0 * dx;
+  y1 = start_y + t0 * dy;
+  x2 = start_x + t1 * dx;
+  y2 = start_y + t1 * dy;
+  return true;
+}
+}  // namespace
+
+SceneRect ComputeSceneRectOfShape(const SceneView& view, const SceneRectDrawRequest& request) {
+  return ComputeSceneRect(view, request.x, request.y, request.width, request.height, 0.5f, 0.5f,
+                          kShapeTextureSize, kShapeTextureSize);
+}
+
+void FillSceneRect(const SceneRect& rect, const SceneRectDrawRequest& request, float zoom) {
+  float left = rect.left, top = rect.top;
+  float right = rect.left + rect.width, bottom = rect.top + rect.height;
+  if (!(right > left) || !(bottom > top)) return;  // empty, or not a number
+  SDL_Rect area;
+  // The renderer multiplies by the zoom and works in int.
+  const float limit = kFarEdge / std::max(zoom, 1.0f);
+  if (left >= -limit && right <= limit && top >= -limit && bottom <= limit) {
+    // Truncated toward zero as an image's copy is, so a rectangle covers the
+    // pixels a scaled image at the same place would.
+    area = SDL_Rect{TruncateToInt32(rect.left), TruncateToInt32(rect.top),
+                    TruncateToInt32(rect.width), TruncateToInt32(rect.height)};
+  } else {
+    // Only absurd sizes get here: pulled in to what the renderer can take.
+    ClipSpan(left, right, limit);
+    ClipSpan(top, bottom, limit);
+    area = SDL_Rect{TruncateToInt32(left), TruncateToInt32(top),
+                    TruncateToInt32(right) - TruncateToInt32(left),
+                    TruncateToInt32(bottom) - TruncateToInt32(top)};
+  }
+  if (area.w <= 0 || area.h <= 0) return;
+  SDL_SetRenderDrawColor(sdl_renderer, request.r, request.g, request.b, request.a);
+  SDL_RenderFillRect(sdl_renderer, &area);
+}
+
+bool IsUIRectShapeCulled(const UIRectDrawRequest& request, int window_width, int window_height) {
+  return IsUIRectCulled(window_width, window_height, request.x, request.y,
+                        static_cast<float>(request.width), static_cast<float>(request.height));
+}
+
+void FillUIRect(const UIRectDrawRequest& request) {
+  if (request.width <= 0 || request.height <= 0) return;
+  float left = static_cast<float>(request.x);
+  float top = static_cast<float>(request.y);
+  float right = left + static_cast<float>(request.width);
+  float bottom = top + static_cast<float>(request.height);
+  if (!ClipSpan(left, right, kFarEdge) || !ClipSpan(top, bottom, kFarEdge)) return;
+  const SDL_Rect area{static_cast<int>(left), static_cast<int>(top),
+                      static_cast<int>(right - left), static_cast<int>(bottom - top)};
+  SDL_SetRenderDrawColor(sdl_renderer, Low8(request.r), Low8(request.g), Low8(request.b),
+                         Low8(request.a));
+  SDL_RenderFillRect(sdl_renderer, &area);
+}
+
+void DrawLine(const LineDrawRequest& request, int window_width, int window_height) {
+  double x1 = request.x1, y1 = request.y1, x2 = request.x2, y2 = request.y2;
+  const double min_x = -kLineMargin, min_y = -kLineMargin;
+  const double max_x = window_width + kLineMargin, max_y = window_height + kLineMargin;
+  const auto inside = [&](double x, double y) {
+    return x >= min_x && x <= max_x && y >= min_y && y <= max_y;
+  };
+  // A line near the window is drawn as given; only one reaching far out is
+  // shortened first, which may move its pixels inside the window by one.
+  if (!inside(x1, y1) || !inside(x2, y2)) {
+    if (!ClipSegment(x1, y1, x2, y2, min_x, min_y, max_x, max_y)) return;
+  }
+  SDL_SetRenderDrawColor(sdl_renderer, Low8(request.r), Low8(request.g), Low8(request.b),
+                         Low8(request.a));
+  SDL_RenderDrawLine(sdl_renderer, static_cast<int>(std::lround(x1)),
+                     static_cast<int>(std::lround(y1)), static_cast<int>(std::lround(x2)),
+                     static_cast<int>(std::lround(y2)));
+}
+
+void ClearShapeQueues() {
+  scene_rect_draw_queue.clear();
+  ui_rect_draw_queue.clear();
+  line_draw_queue.clear();
+}
+
+namespace Image {
+void DrawRect(float x, float y, float width, float height, float r, float g, float b, float a,
+              float sorting_order) {
+  SceneRectDrawRequest request;
+  request.x = x;
+  request.y = y;
+  request.width = width;
+  request.height = height;
+  request.r = TruncateToLow8(r);
+  request.g = TruncateToLow8(g);
+  request.b = TruncateToLow8(b);
+  request.a = TruncateToLow8(a);
+  request.sorting_order = TruncateToInt32(sorting_order);
+  request.images_before = static_cast<uint32_t>(image_draw_queue.size());
+  scene_rect_draw_queue.push_back(request);
+}
+
+void DrawRectUI(float x, float y, float width, float height, float r, float g, float b,
+                float a, float sorting_order) {
+  UIRectDrawRequest request;
+  request.x = TruncateToInt32(x);
+  request.y = TruncateToInt32(y);
+  request.width = TruncateToInt32(width);
+  request.height = TruncateToInt32(height);
+  request.r = TruncateToInt32(r);
+  request.g = TruncateToInt32(g);
+  request.b = TruncateToInt32(b);
+  request.a = TruncateToInt32(a);
+  request.sorting_order = TruncateToInt32(sorting_order);
+  request.images_before = static_cast<uint32_t>(ui_image_draw_queue.size());
+  ui_rect_draw_queue.push_back(request);
+}
+
+void DrawLineUI(float x1, float y1, float x2, float y2, float r, float g, float b, float a) {
+  LineDrawRequest request;
+  request.x1 = TruncateToInt32(x1);
+  request.y1 = TruncateToInt32(y1);
+  request.x2 = TruncateToInt32(x2);
+  request.y2 = TruncateToInt32(y2);
+  request.r = TruncateToInt32(r);
+  request.g = TruncateToInt32(g);
+  request.b = TruncateToInt32(b);
+  request.a = TruncateToInt32(a);
+  request.pixels_before = static_cast<uint32_t>(pixel_draw_queue.size());
+  line_draw_queue.push_back(request);
+}
+}  // namespace Image
