@@ -9,6 +9,7 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#include "core/closest_names.h"
 #include "core/process_exit.h"
 #include "helper/helper.h"
 
@@ -70,7 +71,12 @@ void Init() {
 
 int Play(int channel, const std::string& clip_name, bool loop) {
   auto it = audio_clips.find(clip_name);
-  if (it == audio_clips.end()) ExitWithMessage("error: failed to play audio clip " + clip_name);
+  if (it == audio_clips.end()) {
+    std::vector<std::string> known;
+    for (const auto& [name, chunk] : audio_clips) known.push_back(name);
+    ExitWithMessage("error: failed to play audio clip " + clip_name,
+                    "note: " + MissingNameNote("audio clip", clip_name, known));
+  }
   const int loops = loop ? -1 : 0;
   std::cout << "(Mix_PlayChannel(" << channel << ",?," << loops << ") called on frame "
             << Helper::frame_number << ")\n"

@@ -11,6 +11,7 @@
 #include "audio/audio.h"
 #include "core/json_file.h"
 #include "core/process_exit.h"
+#include "core/profiler.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
 #include "input/input.h"
@@ -45,19 +46,21 @@ void Engine::Run() {
     // Subscriptions made during the passes take effect before physics can publish.
     ApplyPendingSubscriptions();
     // Fixed 1/60 s step; collision callbacks run inside it.
-    StepPhysicsWorld();
+    Profiled(FrameStep::kPhysics, StepPhysicsWorld);
     SDL_SetRenderDrawColor(sdl_renderer, renderer->clear_color.r, renderer->clear_color.g,
                            renderer->clear_color.b, 255);
     SDL_RenderClear(sdl_renderer);
     // Scene images, UI images, text, pixels: each later pass draws on top.
-    DrawSceneImages();
-    DrawUIImages();
-    DrawText();
-    DrawPixels();
+    Profiled(FrameStep::kSceneImages, DrawSceneImages);
+    Profiled(FrameStep::kUIImages, DrawUIImages);
+    Profiled(FrameStep::kText, DrawText);
+    Profiled(FrameStep::kPixels, DrawPixels);
     // Shows or captures the frame; the frame number advances here.
-    Helper::SDL_RenderPresent(sdl_renderer);
+    Profiled(FrameStep::kPresent, [] { Helper::SDL_RenderPresent(sdl_renderer); });
     // A scene change waits until the frame that asked for it has been presented.
     LoadPendingScene();
+    // The profiler's frame ends after everything the frame did (TROUPE_PROFILE).
+    EndProfiledFrame();
   }
 }
 
@@ -136,11 +139,13 @@ bool Engine::Initialize() {
     return true;
   }
   LoadScene(JsonString(game_config["initial_scene"], "initial_scene", kGameConfigPath));
+  // Last, so that the first profiled frame starts with the first frame.
+  InitProfiler();
   return false;
 }
 
 void Engine::Update() {
-  PumpEvents();
+  Profiled(FrameStep::kEvents, [this] { PumpEvents(); });
   MergeNewActors();
   // Three separate sweeps: every actor starts before any actor updates.
   RunActorPasses();

@@ -1,15 +1,51 @@
 #include "core/json_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 
+#include <rapidjson/error/en.h>
 #include <rapidjson/filereadstream.h>
 
 #include "core/process_exit.h"
 
 namespace {
 constexpr size_t kReadBufferSize = 65536;
+
+// "path:line:column: reason" for a parse error at byte `offset`: lines count
+// line breaks before it, columns count bytes from the line's start, both from 1.
+std::string ParseErrorNote(const std::string& path, size_t offset, rapidjson::ParseErrorCode code) {
+  size_t line = 1;
+  size_t column = 1;
+  // Read again from the start; only a regular file reads the same twice.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    return "note: " + path + ": at byte " + std::to_string(offset) + ": " +
+           rapidjson::GetParseError_En(code);
+  }
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    char chunk[4096];
+    size_t read_so_far = 0;
+    while (read_so_far < offset) {
+      const size_t wanted = std::min(sizeof(chunk), offset - read_so_far);
+      const size_t got = std::fread(chunk, 1, wanted, file);
+      if (got == 0) break;
+      for (size_t i = 0; i < got; ++i) {
+        if (chunk[i] == '\n') {
+          ++line;
+          column = 1;
+        } else {
+          ++column;
+        }
+      }
+      read_so_far += got;
+    }
+    std::fclose(file);
+  }
+  return "note: " + path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+         rapidjson::GetParseError_En(code);
+}
 
 [[noreturn]] void WrongType(const char* what, const std::string& path, const char* kind) {
   ExitWithMessage("error: " + std::string(what) + " in " + path + " must be " + kind + "\n");
@@ -31,7 +67,8 @@ void ReadJsonFile(const std::string& path, rapidjson::Document& document) {
   document.ParseStream<rapidjson::kParseIterativeFlag>(stream);
   std::fclose(file);
   if (document.HasParseError()) {
-    ExitWithMessage("error parsing json at [" + path + "]\n");
+    ExitWithMessage("error parsing json at [" + path + "]\n",
+                    ParseErrorNote(path, document.GetErrorOffset(), document.GetParseError()));
   }
 }
 

@@ -6,14 +6,27 @@
 
 #include "scene/actor_registry.h"
 
+namespace {
+constexpr int kMaxExitReports = 8;
+void (*exit_reports[kMaxExitReports])() = {};
+int exit_report_count = 0;
+}  // namespace
+
+void AddExitReport(void (*report)()) {
+  if (exit_report_count < kMaxExitReports) exit_reports[exit_report_count++] = report;
+}
+
 void ExitProcess() {
   static bool exiting = false;
   if (!exiting) {
     exiting = true;
     ReleaseActorRegistry();
+    std::cout.flush();
+    for (int i = 0; i < exit_report_count; ++i) exit_reports[i]();
   }
   std::cout.flush();
   std::fflush(stdout);
+  std::cerr.flush();
   std::fflush(stderr);
   // Libraries are never shut down and caches live to the end: skip static
   // destructors so nothing is torn down in an order we do not control.
@@ -22,5 +35,11 @@ void ExitProcess() {
 
 void ExitWithMessage(const std::string& message) {
   std::cout << message;
+  ExitProcess();
+}
+
+void ExitWithMessage(const std::string& message, const std::string& note) {
+  std::cout << message << std::flush;
+  std::cerr << note << std::endl;
   ExitProcess();
 }

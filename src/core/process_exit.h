@@ -2,11 +2,20 @@
 #include <string>
 
 // The one way out of the process. Releases the remaining actors (running their
-// OnDestroy functions while every engine service still exists), flushes the
-// output streams and exits with code 0. Re-entered from an OnDestroy that runs
-// during the release, it exits at once.
+// OnDestroy functions while every engine service still exists), runs the exit
+// reports, flushes the output streams and exits with code 0. Re-entered from an
+// OnDestroy that runs during the release, it exits at once.
 [[noreturn]] void ExitProcess();
 
 // Prints `message` to standard output exactly as given (no line break added)
 // and leaves through ExitProcess.
 [[noreturn]] void ExitWithMessage(const std::string& message);
+
+// As above, then writes `note` and a line break to standard error: a hint for
+// the game maker that standard output must not carry.
+[[noreturn]] void ExitWithMessage(const std::string& message, const std::string& note);
+
+// Registers a summary that ExitProcess writes to standard error once, after the
+// actors are released (their OnDestroy may still add to it). Higher layers
+// install theirs at start-up; at most 8, later ones are ignored.
+void AddExitReport(void (*report)());

@@ -1,10 +1,14 @@
 #include "input/input.h"
 
 #include <array>
+#include <iostream>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <SDL2/SDL.h>
+
+#include "core/closest_names.h"
 
 namespace Input {
 namespace {
@@ -14,6 +18,10 @@ constexpr int kFirstButton = -10;
 constexpr int kLastButton = 9;
 // Room for a frame's events; the lists only grow past this on a flood of events.
 constexpr size_t kChangeListCapacity = 64;
+// Unknown key names warned about; past this many a script is making names up.
+constexpr size_t kMaxWarnedKeyNames = 64;
+// Longer unknown names are remembered by their first bytes only.
+constexpr size_t kWarnedNameBytes = 256;
 
 // The only names scripts can use, with the SDL scancode each stands for.
 const std::unordered_map<std::string, int> key_name_table = {
@@ -49,12 +57,35 @@ std::vector<int> just_became_up_buttons;
 glm::vec2 mouse_position{0.0f, 0.0f};
 float mouse_scroll_delta = 0.0f;
 
+// Names already warned about, so that a query made every frame warns once.
+std::unordered_set<std::string> warned_key_names;
+
 bool ValidScancode(int scancode) { return scancode >= 0 && scancode < kScancodeCount; }
+
+void WarnUnknownKeyName(const std::string& key_name) {
+  if (warned_key_names.size() >= kMaxWarnedKeyNames) return;
+  if (key_name.size() <= kWarnedNameBytes) {
+    if (warned_key_names.count(key_name) != 0) return;
+    warned_key_names.insert(key_name);
+  } else {
+    std::string start = key_name.substr(0, kWarnedNameBytes);
+    if (warned_key_names.count(start) != 0) return;
+    warned_key_names.insert(std::move(start));
+  }
+  std::vector<std::string> known;
+  known.reserve(key_name_table.size());
+  for (const auto& [name, scancode] : key_name_table) known.push_back(name);
+  std::cerr << "warning: " << MissingNameNote("key", key_name, known)
+            << " (Input reads it as never pressed)" << std::endl;
+}
 
 // State of a named key; Up for a name outside the table.
 InputState KeyState(const std::string& key_name) {
   auto it = key_name_table.find(key_name);
-  if (it == key_name_table.end()) return Up;
+  if (it == key_name_table.end()) {
+    WarnUnknownKeyName(key_name);
+    return Up;
+  }
   return key_states[static_cast<size_t>(it->second)];
 }
 
@@ -79,6 +110,7 @@ void Init() {
   }
   mouse_position = glm::vec2(0.0f, 0.0f);
   mouse_scroll_delta = 0.0f;
+  warned_key_names.clear();
 }
 
 void LateUpdate() {

@@ -26,7 +26,9 @@ void OnMouseButtonDown(int button);
 void OnMouseButtonUp(int button);
 void OnMouseWheel(float amount);  // vertical; the last wheel event of a frame wins
 
-// Key names are exact and lower-case ("a", "space", "enter"); any other name is false.
+// Key names are exact and lower-case ("a", "space", "enter"); any other name is
+// false, and the first query with it writes a warning with the closest valid
+// names to standard error.
 bool GetKey(const std::string& key_name);
 bool GetKeyDown(const std::string& key_name);
 bool GetKeyUp(const std::string& key_name);

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include "core/closest_names.h"
 #include "core/process_exit.h"
 #include "core/renderer.h"
 #include "helper/helper.h"
@@ -121,7 +122,11 @@ SDL_Texture* GetImage(const std::string& name) {
 
   const std::string path = "resources/images/" + name + ".png";
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) ExitWithMessage("error: missing image " + name);
+  if (!std::filesystem::exists(path, error)) {
+    ExitWithMessage("error: missing image " + name,
+                    "note: " + MissingNameNote("image", name,
+                                               FileStemsIn("resources/images", ".png")));
+  }
   // A file that does not decode is cached as an empty texture: it draws nothing.
   SDL_Texture* texture = IMG_LoadTexture(sdl_renderer, path.c_str());
   image_textures.emplace(name, texture);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/closest_names.h"
 #include "core/process_exit.h"
 #include "core/renderer.h"
 #include "render/draw_math.h"
@@ -63,7 +64,11 @@ TTF_Font* GetFont(std::string_view font_name, int size) {
   const std::string name(font_name);
   const std::filesystem::path path = std::filesystem::path("resources/fonts") / (name + ".ttf");
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) ExitWithMessage("error: font " + name + " missing");
+  if (!std::filesystem::exists(path, error)) {
+    ExitWithMessage("error: font " + name + " missing",
+                    "note: " + MissingNameNote("font", name,
+                                               FileStemsIn("resources/fonts", ".ttf")));
+  }
   // A size below 1 point has no glyphs to render; such a font stays empty and
   // its text shows nothing, like a file that does not open.
   TTF_Font* font = size > 0 ? TTF_OpenFont(path.c_str(), size) : nullptr;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/closest_names.h"
 #include "core/json_file.h"
 #include "core/process_exit.h"
+#include "core/profiler.h"
 #include "render/image_draw.h"
 #include "render/text_draw.h"
 #include "scene/actor.h"
@@ -56,10 +58,16 @@ void RunActorPasses() {
   // Scripts never change `actors` during the passes; only the frame's fixed steps do.
   if (components_waiting_to_start) {
     components_waiting_to_start = false;  // a component attached during the sweep sets it again
-    for (size_t i = 0; i < actors.size(); ++i) actors[i]->StartPass();
+    Profiled(FrameStep::kStartPass, [] {
+      for (size_t i = 0; i < actors.size(); ++i) actors[i]->StartPass();
+    });
   }
-  for (size_t i = 0; i < actors.size(); ++i) actors[i]->UpdatePass();
-  for (size_t i = 0; i < actors.size(); ++i) actors[i]->LateUpdatePass();
+  Profiled(FrameStep::kUpdatePass, [] {
+    for (size_t i = 0; i < actors.size(); ++i) actors[i]->UpdatePass();
+  });
+  Profiled(FrameStep::kLateUpdatePass, [] {
+    for (size_t i = 0; i < actors.size(); ++i) actors[i]->LateUpdatePass();
+  });
 }
 
 void RemoveDestroyedActors() {
@@ -76,7 +84,11 @@ void RemoveDestroyedActors() {
 void LoadScene(const std::string& name) {
   const std::string path = "resources/scenes/" + name + ".scene";
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) ExitWithMessage("error: scene " + name + " is missing");
+  if (!std::filesystem::exists(path, ec)) {
+    ExitWithMessage("error: scene " + name + " is missing",
+                    "note: " + MissingNameNote("scene", name,
+                                               FileStemsIn("resources/scenes", ".scene")));
+  }
 
   if (!actors.empty()) {
     std::vector<std::shared_ptr<Actor>> purged;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/closest_names.h"
 #include "core/json_file.h"
 #include "core/process_exit.h"
 #include "scene/actor.h"
@@ -29,7 +30,10 @@ void LoadTemplates() {
 
 std::shared_ptr<Actor> InstantiateTemplate(const std::string& name) {
   auto found = templates.find(name);
-  if (found == templates.end()) ExitWithMessage("error: template " + name + " is missing");
+  if (found == templates.end()) {
+    ExitWithMessage("error: template " + name + " is missing",
+                    "note: " + MissingNameNote("template", name, FileStemsIn(kTemplatesPath, "")));
+  }
   const Actor& prototype = found->second;
 
   auto actor = std::make_shared<Actor>(prototype);

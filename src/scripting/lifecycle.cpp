@@ -1,7 +1,9 @@
 #include "scripting/lifecycle.h"
 
+#include "core/profiler.h"
 #include "physics/collision_info.h"
 #include "scripting/lua_binding.h"
+#include "scripting/script_errors.h"
 #include "scripting/scripting.h"
 
 const char* const kLifecycleFunctionNames[kLifecycleFunctionCount] = {
@@ -62,10 +64,40 @@ const CallKeys& Keys(lua_State* L) {
   return keys;
 }
 
-void ReportTopError(const Actor& actor, lua_State* L) {
+void ReportTopError(const Actor& actor, lua_State* L, const char* function_name = nullptr) {
   std::string text = luab::ErrorText(L, -1);
   lua_pop(L, 1);
   actor.ReportError(text);
+  NoteScriptError(L, actor.name, text, function_name);
+}
+
+// How many __index tables the profiler follows to find a component's type.
+constexpr int kTypeLookupDepth = 8;
+
+// The profiler's row for the component at `index`: the `type` field read
+// through the chain of __index tables without running any metamethod (a
+// script's metamethod must not run twice, nor fail here), or the class name of
+// a native component.
+int TypeTimingSlot(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TTABLE) return ScriptTimingSlot(luab::TypeNameAt(L, index));
+  lua_pushvalue(L, index);  // stack: t
+  for (int hop = 0; hop < kTypeLookupDepth; ++hop) {
+    lua_pushliteral(L, "type");  // stack: t, "type"
+    if (lua_rawget(L, -2) == LUA_TSTRING) {  // stack: t, type
+      const int slot = ScriptTimingSlot(lua_tostring(L, -1));
+      lua_pop(L, 2);
+      return slot;
+    }
+    lua_pop(L, 1);                              // stack: t
+    if (!lua_getmetatable(L, -1)) break;        // stack: t, mt
+    lua_pushliteral(L, "__index");              // stack: t, mt, "__index"
+    const int next = lua_rawget(L, -2);         // stack: t, mt, parent
+    lua_remove(L, -2);                          // stack: t, parent
+    lua_remove(L, -2);                          // stack: parent
+    if (next != LUA_TTABLE) break;
+  }
+  lua_pop(L, 1);
+  return ScriptTimingSlot("?");
 }
 }  // namespace
 
@@ -87,16 +119,28 @@ void CallComponentFunction(const Actor& actor, const ComponentRef& component,
                            const CollisionInfo* collision) {
   lua_State* L = lua_state;
   const CallKeys& keys = Keys(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, keys.call_function);    // stack: f
-  component->Push();                                        // stack: f, component
-  lua_rawgeti(L, LUA_REGISTRYINDEX, keys.names[function]);  // stack: f, component, name
-  lua_pushboolean(L, check_enabled);                        // stack: f, component, name, check
+  lua_pushcfunction(L, &KeepScriptErrorTraceback);          // stack: handler
+  const int handler = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, keys.call_function);    // stack: handler, f
+  component->Push();                                        // stack: handler, f, component
+  lua_rawgeti(L, LUA_REGISTRYINDEX, keys.names[function]);  // stack: ..., component, name
+  lua_pushboolean(L, check_enabled);                        // stack: ..., component, name, check
   int nargs = 3;
   if (collision != nullptr) {
     luab::Stack<CollisionInfo>::Push(L, *collision);  // stack: ..., collision copy
     ++nargs;
   }
-  if (lua_pcall(L, nargs, 0, 0) != LUA_OK) ReportTopError(actor, L);  // stack: [error]
+  int timing_slot = -1;
+  if (profiler_enabled) {
+    timing_slot = TypeTimingSlot(L, handler + 2);
+    BeginScriptCall();
+  }
+  const int status = lua_pcall(L, nargs, 0, handler);  // stack: handler, [error]
+  if (timing_slot >= 0) EndScriptCall(timing_slot);
+  if (status != LUA_OK) {
+    ReportTopError(actor, L, kLifecycleFunctionNames[function]);  // stack: handler
+  }
+  lua_pop(L, 1);
 }
 
 std::string ReadComponentString(const ComponentRef& component, const char* field) {

@@ -1,10 +1,14 @@
 #include "scripting/scripting.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
+#include "core/closest_names.h"
 #include "core/process_exit.h"
 #include "scripting/api.h"
 #include "scripting/lua_binding.h"
+#include "scripting/script_errors.h"
 
 lua_State* lua_state = nullptr;
 std::unordered_map<std::string, ComponentRef> component_types;
@@ -13,6 +17,45 @@ const std::unordered_set<std::string> native_component_types = {"Rigidbody", "Pa
 namespace {
 constexpr const char* kComponentTypesPath = "resources/component_types";
 
+// Lua's own message, with the traceback when the chunk failed while running.
+int AddTraceback(lua_State* L) {
+  luaL_traceback(L, L, luab::ErrorText(L, 1).c_str(), 1);  // stack: error, message
+  return 1;
+}
+
+// Names of the global table's string keys, in byte order.
+std::vector<std::string> GlobalNames(lua_State* L) {
+  std::vector<std::string> names;
+  lua_pushglobaltable(L);  // stack: G
+  lua_pushnil(L);          // stack: G, nil
+  while (lua_next(L, -2) != 0) {  // stack: G, key, value
+    if (lua_type(L, -2) == LUA_TSTRING) names.emplace_back(lua_tostring(L, -2));
+    lua_pop(L, 1);  // stack: G, key
+  }
+  lua_pop(L, 1);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Why the file's global table was not found: what the global holds, and which
+// globals the file added (a misspelt table name shows up there).
+std::string MissingTypeTableNote(lua_State* L, const std::string& path, const std::string& stem,
+                                 const std::vector<std::string>& globals_before) {
+  const std::vector<std::string> globals_after = GlobalNames(L);
+  std::vector<std::string> added;
+  std::set_difference(globals_after.begin(), globals_after.end(), globals_before.begin(),
+                      globals_before.end(), std::back_inserter(added));
+  lua_getglobal(L, stem.c_str());  // stack: value
+  std::string note = "note: " + path + " must define a global table named " + stem + "; " +
+                     stem + " is " + luaL_typename(L, -1);
+  lua_pop(L, 1);
+  added.erase(std::remove(added.begin(), added.end(), stem), added.end());
+  if (added.empty()) return note + ", and the file defined no other global";
+  note += ", and the file defined ";
+  for (size_t i = 0; i < added.size(); ++i) note += (i > 0 ? ", " : "") + added[i];
+  return note;
+}
+
 void LoadComponentTypes() {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -20,21 +63,27 @@ void LoadComponentTypes() {
   for (const auto& entry : fs::directory_iterator(kComponentTypesPath, ec)) {
     const std::string path = entry.path().string();
     const std::string stem = entry.path().stem().string();
+    const std::vector<std::string> globals_before = GlobalNames(lua_state);
     // luaL_dofile: the path is the chunk name, so error messages cite the file.
-    if (luaL_loadfile(lua_state, path.c_str()) != LUA_OK ||  // stack: chunk | error
-        lua_pcall(lua_state, 0, 0, 0) != LUA_OK) {            // stack: (empty) | error
+    lua_pushcfunction(lua_state, &AddTraceback);              // stack: handler
+    if (luaL_loadfile(lua_state, path.c_str()) != LUA_OK ||  // stack: handler, chunk | error
+        lua_pcall(lua_state, 0, 0, 1) != LUA_OK) {            // stack: handler | error
+      std::string reason = luab::ErrorText(lua_state, -1);
       lua_settop(lua_state, 0);
-      ExitWithMessage("problem with lua file " + stem);
+      ExitWithMessage("problem with lua file " + stem, "note: " + reason);
     }
+    lua_settop(lua_state, 0);
     auto type_table = std::make_shared<luab::LuaRef>(luab::LuaRef::Global(lua_state, stem.c_str()));
     if (!type_table->IsTable()) {
-      ExitWithMessage("error: component type " + stem + " is not a table");
+      ExitWithMessage("error: component type " + stem + " is not a table",
+                      MissingTypeTableNote(lua_state, path, stem, globals_before));
     }
     component_types[stem] = type_table;
     try {
       type_table->Set("type", stem);
     } catch (const luab::LuaException& error) {
-      ExitWithMessage("problem with lua file " + stem);
+      ExitWithMessage("problem with lua file " + stem,
+                      "note: " + path + ": the type table refused its field type: " + error.what());
     }
   }
 }
@@ -45,13 +94,17 @@ void InitializeScripting() {
   lua_state = luaL_newstate();
   luaL_openlibs(lua_state);
   RegisterScriptingApi(lua_state);
+  InstallScriptErrorReport();
   LoadComponentTypes();
 }
 
 ComponentRef FindComponentType(const std::string& name) {
   auto found = component_types.find(name);
   if (found == component_types.end()) {
-    ExitWithMessage("error: failed to locate component " + name);
+    std::vector<std::string> known(native_component_types.begin(), native_component_types.end());
+    for (const auto& [type_name, type_table] : component_types) known.push_back(type_name);
+    ExitWithMessage("error: failed to locate component " + name,
+                    "note: " + MissingNameNote("component type", name, known));
   }
   return found->second;
 }

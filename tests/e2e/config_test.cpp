@@ -18,11 +18,23 @@ struct FatalCase {
   std::string game;
   std::map<std::string, std::string> files;
   std::string out;
+  std::string err;  // standard error: the parser's note for a JSON file that does not parse
 };
+
+// The note a parse error adds on standard error: path, line and column (both
+// from 1, the column in bytes) and the parser's reason.
+std::string JsonNote(const std::string& path, int line, int column, const std::string& reason) {
+  return "note: " + path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+         reason + "\n";
+}
 
 TEST(Config, FatalMessages) {
   const std::string bad_game = "error parsing json at [resources/game.config]\n";
   const std::string bad_rendering = "error parsing json at [resources/rendering.config]\n";
+  const std::string invalid = "Invalid value.";
+  const std::string no_name = "Missing a name for object member.";
+  const std::string two_roots = "The document root must not be followed by other values.";
+  const std::string empty = "The document is empty.";
   const std::vector<FatalCase> cases = {
       {"no game folder at all", "core_absent", {}, "error: resources/ missing"},
       {"resources is a file", "core_absent", {{"resources", "{}"}}, "error: resources/ missing"},
@@ -32,20 +44,32 @@ TEST(Config, FatalMessages) {
       {"key case matters", kGame, {{kGameConfig, R"({"Initial_Scene": "main"})"}},
        "error: initial_scene unspecified"},
       // Strict JSON, checked in start-up order: game.config first.
-      {"byte-order mark", kGame, {{kGameConfig, "\xEF\xBB\xBF{\"initial_scene\": \"main\"}"}}, bad_game},
-      {"two root values", kGame, {{kGameConfig, R"({"initial_scene": "main"} {})"}}, bad_game},
-      {"empty file", kGame, {{kGameConfig, ""}}, bad_game},
-      {"comment", kGame, {{kGameConfig, "// main\n{\"initial_scene\": \"main\"}"}}, bad_game},
-      {"trailing comma", kGame, {{kGameConfig, R"({"initial_scene": "main",})"}}, bad_game},
-      {"NaN", kGame, {{kGameConfig, R"({"initial_scene": "main", "n": NaN})"}}, bad_game},
-      {"both bad", kGame, {{kGameConfig, "{"}, {kRenderingConfig, "{"}}, bad_game},
-      {"rendering comment", kGame, {{kRenderingConfig, "{} /* wide */"}}, bad_rendering},
-      {"rendering two roots", kGame, {{kRenderingConfig, "{}\n{}"}}, bad_rendering},
-      {"rendering empty", kGame, {{kRenderingConfig, ""}}, bad_rendering},
+      {"byte-order mark", kGame, {{kGameConfig, "\xEF\xBB\xBF{\"initial_scene\": \"main\"}"}}, bad_game,
+       JsonNote(kGameConfig, 1, 1, invalid)},
+      {"two root values", kGame, {{kGameConfig, R"({"initial_scene": "main"} {})"}}, bad_game,
+       JsonNote(kGameConfig, 1, 27, two_roots)},
+      {"empty file", kGame, {{kGameConfig, ""}}, bad_game, JsonNote(kGameConfig, 1, 1, empty)},
+      {"comment", kGame, {{kGameConfig, "// main\n{\"initial_scene\": \"main\"}"}}, bad_game,
+       JsonNote(kGameConfig, 1, 1, invalid)},
+      {"trailing comma", kGame, {{kGameConfig, R"({"initial_scene": "main",})"}}, bad_game,
+       JsonNote(kGameConfig, 1, 26, no_name)},
+      {"NaN", kGame, {{kGameConfig, R"({"initial_scene": "main", "n": NaN})"}}, bad_game,
+       JsonNote(kGameConfig, 1, 32, invalid)},
+      {"both bad", kGame, {{kGameConfig, "{"}, {kRenderingConfig, "{"}}, bad_game,
+       JsonNote(kGameConfig, 1, 2, no_name)},
+      {"rendering comment", kGame, {{kRenderingConfig, "{} /* wide */"}}, bad_rendering,
+       JsonNote(kRenderingConfig, 1, 4, two_roots)},
+      {"rendering two roots", kGame, {{kRenderingConfig, "{}\n{}"}}, bad_rendering,
+       JsonNote(kRenderingConfig, 2, 1, two_roots)},
+      {"rendering empty", kGame, {{kRenderingConfig, ""}}, bad_rendering,
+       JsonNote(kRenderingConfig, 1, 1, empty)},
       {"scene with a comment", kGame, {{"resources/scenes/main.scene", "// empty\n{\"actors\": []}"}},
-       "error parsing json at [resources/scenes/main.scene]\n"},
-      {"deep nesting left open", kGame, {{kRenderingConfig, std::string(500000, '[')}}, bad_rendering},
-      {"rendering bad, no scene named", kGame, {{kGameConfig, "{}"}, {kRenderingConfig, "["}}, bad_rendering},
+       "error parsing json at [resources/scenes/main.scene]\n",
+       JsonNote("resources/scenes/main.scene", 1, 1, invalid)},
+      {"deep nesting left open", kGame, {{kRenderingConfig, std::string(500000, '[')}}, bad_rendering,
+       JsonNote(kRenderingConfig, 1, 500001, invalid)},
+      {"rendering bad, no scene named", kGame, {{kGameConfig, "{}"}, {kRenderingConfig, "["}}, bad_rendering,
+       JsonNote(kRenderingConfig, 1, 2, invalid)},
       // Files that exist but cannot be read, and values of the wrong type.
       {"game.config is a folder", "core_absent", {{"resources/game.config/x", ""}},
        "error: cannot read resources/game.config\n"},
@@ -70,7 +94,7 @@ TEST(Config, FatalMessages) {
   for (const FatalCase& c : cases) {
     GameRun run = RunGame(c.game, {.replay = "0;256\n", .files = c.files});
     EXPECT_EQ(run.out, c.out) << c.what;
-    EXPECT_EQ(run.err, "") << c.what;
+    EXPECT_EQ(run.err, c.err) << c.what;
     EXPECT_EQ(run.exit_code, 0) << c.what;
     EXPECT_EQ(run.FrameCount(), 0) << c.what;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -224,3 +225,38 @@ TEST_F(InputStateTest, InitForgetsEarlierState) {
 }
 
 }  // namespace
+
+namespace {
+// What the key queries with `name` write to standard error over `frames` frames.
+std::string WarningsOver(int frames, const std::string& name) {
+  testing::internal::CaptureStderr();
+  for (int frame = 0; frame < frames; ++frame) {
+    KeyQueries(name);
+    Input::LateUpdate();
+  }
+  return testing::internal::GetCapturedStderr();
+}
+}  // namespace
+
+TEST_F(InputStateTest, UnknownKeyNameWarnsOnceWithTheClosestNames) {
+  // Three queries a frame for five frames: one line in all.
+  EXPECT_EQ(WarningsOver(5, "Space"),
+            "warning: no key is named \"Space\"; did you mean \"space\"? "
+            "(Input reads it as never pressed)\n");
+  EXPECT_EQ(WarningsOver(5, "Space"), "");
+  // "esc" is a prefix of "escape"; "shift" one edit from both shift keys.
+  EXPECT_EQ(WarningsOver(1, "esc"),
+            "warning: no key is named \"esc\"; did you mean \"escape\"? "
+            "(Input reads it as never pressed)\n");
+  EXPECT_EQ(WarningsOver(1, "shift"),
+            "warning: no key is named \"shift\"; did you mean \"lshift\" or \"rshift\"? "
+            "(Input reads it as never pressed)\n");
+  EXPECT_EQ(WarningsOver(1, "a"), "");
+}
+
+TEST_F(InputStateTest, WarningsStopAfterSixtyFourNames) {
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 100; ++i) KeyQueries("made-up-" + std::to_string(i));
+  const std::string warnings = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 64);
+}

@@ -1,0 +1,91 @@
+#include "scripting/script_errors.h"
+
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "core/process_exit.h"
+#include "scripting/lua_binding.h"
+
+namespace {
+constexpr size_t kMaxDistinctErrors = 64;
+// Lines are told apart by this many bytes at most, so 64 kept lines stay small.
+constexpr size_t kComparedLineBytes = 1024;
+
+// Address used as the registry key of the last kept traceback.
+const char kTracebackSlot = 0;
+
+struct SeenError {
+  std::string line;  // "<actor> : <text>"
+  long long count = 0;
+};
+std::vector<SeenError> seen_errors;
+long long untracked_errors = 0;
+
+// Takes the kept traceback off the registry: a later error without the
+// handler must not show this one's.
+std::string TakeTraceback(lua_State* L) {
+  std::string traceback;
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kTracebackSlot) == LUA_TSTRING) {  // stack: traceback
+    traceback = lua_tostring(L, -1);
+  }
+  lua_pop(L, 1);
+  lua_pushnil(L);                                        // stack: nil
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &kTracebackSlot);    // stack: (as before)
+  return traceback;
+}
+
+void ReportRepeats() {
+  for (const SeenError& error : seen_errors) {
+    if (error.count > 1) {
+      std::cerr << "note: this script error happened " << error.count << " times: " << error.line
+                << "\n";
+    }
+  }
+  if (untracked_errors > 0) {
+    std::cerr << "note: " << untracked_errors << " more script errors of "
+              << "other kinds were not counted one by one\n";
+  }
+  std::cerr << std::flush;
+}
+}  // namespace
+
+int KeepScriptErrorTraceback(lua_State* L) {
+  luaL_traceback(L, L, nullptr, 1);  // stack: error, traceback
+  // The last level is the engine's own calling function; it tells the game maker nothing.
+  size_t length = 0;
+  const char* text = lua_tolstring(L, -1, &length);
+  const std::string_view engine_level = "\n\t[C]: in ?";
+  if (std::string_view(text, length).ends_with(engine_level)) {
+    lua_pushlstring(L, text, length - engine_level.size());  // stack: error, traceback, trimmed
+    lua_remove(L, -2);                                       // stack: error, trimmed
+  }
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &kTracebackSlot);  // stack: error
+  return 1;
+}
+
+void NoteScriptError(lua_State* L, const std::string& actor_name, const std::string& text,
+                     const char* function_name) {
+  std::string traceback = TakeTraceback(L);
+  std::string line = actor_name + " : " + text;
+  if (line.size() > kComparedLineBytes) line.resize(kComparedLineBytes);
+  for (SeenError& error : seen_errors) {
+    if (error.line == line) {
+      ++error.count;
+      return;
+    }
+  }
+  if (seen_errors.size() == kMaxDistinctErrors) {
+    ++untracked_errors;
+    return;
+  }
+  seen_errors.push_back(SeenError{line, 1});
+  std::cerr << "script error: " << line;
+  if (function_name != nullptr) std::cerr << " (in " << function_name << ")";
+  std::cerr << "\n";
+  // A traceback with no level left says nothing (the engine called a non-function).
+  if (traceback.find('\n') != std::string::npos) std::cerr << traceback << "\n";
+  std::cerr << std::flush;
+}
+
+void InstallScriptErrorReport() { AddExitReport(&ReportRepeats); }

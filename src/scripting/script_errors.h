@@ -1,0 +1,23 @@
+#pragma once
+// Standard-error companions of the red error lines that failing component
+// functions print: the first time an error is seen, its Lua traceback; at exit,
+// how often each error came back (a broken OnUpdate fails every frame).
+#include <string>
+
+struct lua_State;
+
+// Message handler for lua_pcall: keeps the traceback of the error where
+// NoteScriptError finds it and leaves the error value itself unchanged.
+int KeepScriptErrorTraceback(lua_State* L);
+
+// Counts one error reported on the actor named `actor_name` (the red line's
+// "<name> : <text>"). The first time this line is seen, writes it, the lifecycle
+// function that failed (may be null) and the traceback kept by
+// KeepScriptErrorTraceback, if the failed call had that handler, to standard
+// error. At most 64 distinct lines (by their first 1024 bytes) are told apart;
+// the rest are counted together.
+void NoteScriptError(lua_State* L, const std::string& actor_name, const std::string& text,
+                     const char* function_name);
+
+// Registers the exit report of repeated errors; call once the state exists.
+void InstallScriptErrorReport();
