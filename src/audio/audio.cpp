@@ -1,7 +1,5 @@
 #include "audio/audio.h"
 
-#include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +8,8 @@
 #include <SDL2/SDL_mixer.h>
 
 #include "core/closest_names.h"
+#include "core/harness_mode.h"
+#include "core/numbers.h"
 #include "core/process_exit.h"
 #include "helper/helper.h"
 
@@ -29,15 +29,6 @@ bool harness_mode = false;
 // Clip name (file stem) to chunk; a null chunk is a file the mixer could not read.
 std::unordered_map<std::string, Mix_Chunk*> audio_clips;
 
-// Truncation toward zero that stays defined for any float: NaN gives 0, values
-// beyond the int range give its nearest end.
-int TruncateToInt(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483648.0f) return INT_MAX;
-  if (value <= -2147483648.0f) return INT_MIN;
-  return static_cast<int>(value);
-}
-
 // The mixer indexes its channel array with any number but -1 (all channels)
 // without a lower bound check, and averages over the channel count for -1.
 bool MixerAcceptsChannel(int channel) {
@@ -49,7 +40,7 @@ bool MixerAcceptsChannel(int channel) {
 }  // namespace
 
 void Init() {
-  harness_mode = std::getenv("AUTOGRADER") != nullptr;
+  harness_mode = HarnessModeRequested();
   audio_clips.clear();
   if (!harness_mode) {
     // A device that fails to open leaves the mixer silent; plays then report -1.
@@ -94,7 +85,7 @@ int Halt(int channel) {
 }
 
 int SetVolume(int channel, float volume) {
-  const int whole_volume = TruncateToInt(volume);
+  const int whole_volume = TruncateToInt32(volume);
   std::cout << "(Mix_Volume(" << channel << "," << whole_volume << ") called on frame "
             << Helper::frame_number << ")\n"
             << std::flush;

@@ -9,7 +9,9 @@
 #include <SDL2/SDL_ttf.h>
 
 #include "audio/audio.h"
+#include "core/harness_mode.h"
 #include "core/json_file.h"
+#include "core/numbers.h"
 #include "core/process_exit.h"
 #include "core/profiler.h"
 #include "helper/helper.h"
@@ -29,9 +31,6 @@
 namespace {
 constexpr const char* kGameConfigPath = "resources/game.config";
 constexpr const char* kRenderingConfigPath = "resources/rendering.config";
-
-// Keeps the low 8 bits, as the configured colour is stored in 8-bit channels.
-Uint8 Low8(int value) { return static_cast<Uint8>(value & 0xFF); }
 
 void ReadOptionalInt(const rapidjson::Document& doc, const char* key, int& value) {
   if (doc.IsObject() && doc.HasMember(key)) value = JsonInt(doc[key], key, kRenderingConfigPath);
@@ -105,7 +104,7 @@ bool Engine::Initialize() {
   auto new_renderer = std::make_shared<Renderer>();
   camera_zoom = 1.0f;
 
-  const bool autograder = std::getenv("AUTOGRADER") != nullptr;
+  const bool autograder = HarnessModeRequested();
   const int position = autograder ? 0 : SDL_WINDOWPOS_CENTERED;
   new_renderer->window = SDL_CreateWindow(title.c_str(), position, position, width, height, 0);
   // Not fatal here: the renderer then fails too, and the first presentation stops the run.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/harness_mode.h"
 #include "core/process_exit.h"
 
 bool profiler_enabled = false;
@@ -120,7 +121,7 @@ void InitProfiler() {
   const char* setting = std::getenv("TROUPE_PROFILE");
   profiler_enabled = setting != nullptr && std::strcmp(setting, "1") == 0;
   if (!profiler_enabled) return;
-  profile.harness = std::getenv("AUTOGRADER") != nullptr;
+  profile.harness = HarnessModeRequested();
   profile.types.reserve(kMaxTypeRows + 1);
   profile.frame_start = ProfileNow();
   AddExitReport(&WriteReport);

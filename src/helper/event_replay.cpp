@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/harness_mode.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
 
@@ -24,7 +25,7 @@ std::chrono::steady_clock::time_point first_frame_start;
 // Runs once, inside the first poll of the process.
 void LoadReplay() {
   first_frame_start = std::chrono::steady_clock::now();
-  autograder_mode = std::getenv("AUTOGRADER") != nullptr;
+  autograder_mode = HarnessModeRequested();
   std::error_code ec;
   if (!std::filesystem::exists(kReplayPath, ec)) {
     replay_state = ReplayState::NoFile;

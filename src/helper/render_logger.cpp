@@ -1,9 +1,8 @@
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <limits>
 
+#include "core/numbers.h"
 #include "helper/helper.h"
 
 namespace Helper {
@@ -12,15 +11,6 @@ enum class RenderLoggerState { Undecided = 0, Off = 1, On = 2 };
 
 RenderLoggerState render_logger_state = RenderLoggerState::Undecided;
 std::ofstream render_log;
-
-// Toward zero, as SDL's integer geometry needs; out-of-range values saturate
-// and NaN gives 0 so that no geometry reaches an undefined conversion.
-int TruncateGeometry(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483648.0f) return std::numeric_limits<int>::max();
-  if (value <= -2147483648.0f) return std::numeric_limits<int>::min();
-  return static_cast<int>(value);
-}
 
 // Decided once, at the first scene-space draw of the run.
 void DecideRenderLogger() {
@@ -50,12 +40,12 @@ void SDL_RenderCopyEx(int actor_id, const std::string& actor_name, SDL_Renderer*
                       const SDL_FPoint* center, SDL_RendererFlip flip) {
   SDL_Rect integer_destination;
   if (destination != nullptr) {
-    integer_destination = SDL_Rect{TruncateGeometry(destination->x), TruncateGeometry(destination->y),
-                                   TruncateGeometry(destination->w), TruncateGeometry(destination->h)};
+    integer_destination = SDL_Rect{TruncateToInt32(destination->x), TruncateToInt32(destination->y),
+                                   TruncateToInt32(destination->w), TruncateToInt32(destination->h)};
   }
   SDL_Point integer_center;
   if (center != nullptr) {
-    integer_center = SDL_Point{TruncateGeometry(center->x), TruncateGeometry(center->y)};
+    integer_center = SDL_Point{TruncateToInt32(center->x), TruncateToInt32(center->y)};
   }
   ::SDL_RenderCopyEx(renderer, texture, nullptr,
                      destination != nullptr ? &integer_destination : nullptr,

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "core/numbers.h"
+
 namespace Helper {
 namespace {
 // Items are converted the way std::stoi and std::stof do: leading white space
@@ -91,7 +93,7 @@ bool ParseEventField(std::string_view field, SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: {
       int32_t button = 0;
       if (!NextInt(field, more, button)) return false;
-      event.button.button = static_cast<Uint8>(button & 0xFF);
+      event.button.button = Low8(button);
       return true;
     }
     case SDL_MOUSEWHEEL: {

@@ -1,7 +1,6 @@
 #include "particles/particle_system.h"
 
 #include <cmath>
-#include <limits>
 
 #include <SDL2/SDL.h>
 
@@ -28,15 +27,6 @@ SDL_Texture* MakeDefaultTexture() {
   SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl_renderer, surface);
   SDL_FreeSurface(surface);
   return texture;
-}
-
-// Toward zero, like a C cast, but defined for every float: out-of-range values
-// saturate and NaN gives 0.
-int32_t TruncateToInt(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-  if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
 }
 
 // Frame counters wrap instead of overflowing (after 2^31 frames).
@@ -204,10 +194,10 @@ void ParticleSystem::OnUpdate() {
 
   const float start_r = start_color_r, start_g = start_color_g;
   const float start_b = start_color_b, start_a = start_color_a;
-  const float end_r = static_cast<float>(end_color_r & 0xFF);
-  const float end_g = static_cast<float>(end_color_g & 0xFF);
-  const float end_b = static_cast<float>(end_color_b & 0xFF);
-  const float end_a = static_cast<float>(end_color_a & 0xFF);
+  const float end_r = static_cast<float>(Low8(end_color_r));
+  const float end_g = static_cast<float>(Low8(end_color_g));
+  const float end_b = static_cast<float>(Low8(end_color_b));
+  const float end_a = static_cast<float>(Low8(end_color_a));
 
   // 3. Age, expire or advance every live slot.
   for (int i = 0; i < num_slots; ++i) {
@@ -235,10 +225,10 @@ void ParticleSystem::OnUpdate() {
       // age < duration_frames here, so duration_frames is at least 1.
       const float t = static_cast<float>(age) / static_cast<float>(duration_frames);
       const float m = 1.0f - t;
-      if (lerp_r) particle_r[i] = static_cast<uint8_t>(TruncateToInt(start_r * m + end_r * t));
-      if (lerp_g) particle_g[i] = static_cast<uint8_t>(TruncateToInt(start_g * m + end_g * t));
-      if (lerp_b) particle_b[i] = static_cast<uint8_t>(TruncateToInt(start_b * m + end_b * t));
-      if (lerp_a) particle_a[i] = static_cast<uint8_t>(TruncateToInt(start_a * m + end_a * t));
+      if (lerp_r) particle_r[i] = TruncateToLow8(start_r * m + end_r * t);
+      if (lerp_g) particle_g[i] = TruncateToLow8(start_g * m + end_g * t);
+      if (lerp_b) particle_b[i] = TruncateToLow8(start_b * m + end_b * t);
+      if (lerp_a) particle_a[i] = TruncateToLow8(start_a * m + end_a * t);
       if (lerp_scale) particle_scale[i] = m * particle_initial_scale[i] + t * end_scale;
     }
   }
@@ -250,7 +240,7 @@ void ParticleSystem::OnUpdate() {
     request.image_name = image;
     request.x = particle_x[i];
     request.y = particle_y[i];
-    request.rotation_degrees = TruncateToInt(particle_rotation[i]);
+    request.rotation_degrees = TruncateToInt32(particle_rotation[i]);
     request.scale_x = particle_scale[i];
     request.scale_y = particle_scale[i];
     request.pivot_x = 0.5f;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/numbers.h"
 #include "particles/random_engine.h"
 
 class Actor;
@@ -11,10 +12,8 @@ class Actor;
 // Particles alive at once that OnStart makes room for; beyond it the arrays grow.
 inline constexpr int kReservedParticles = 10000;
 // "No end value" in end_scale and in the four end colours.
-inline constexpr float kNoEndScale = -999.0f;
-inline constexpr int kNoEndColor = -999;
-// Degrees to radians, in single precision.
-inline constexpr float kDegreesToRadians = 0.017453292f;
+inline constexpr float kNoEndScale = kNoValue;
+inline constexpr int kNoEndColor = static_cast<int>(kNoValue);
 
 // Growable array of bits packed in 32-bit words: which particle slots are live.
 class BitArray {

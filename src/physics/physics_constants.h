@@ -1,19 +1,16 @@
 #pragma once
 #include <cstdint>
 
+#include "core/numbers.h"
+
 // Every number the physics subsystem shares with scripts or with itself lives here once.
 
-// Angles cross the script boundary in degrees; the physics library works in radians.
-// Both factors are single-precision on purpose: scripts see exactly these roundings.
-inline constexpr float kDegreesToRadians = 0.017453292f;  // bits 0x3C8EFA35
-inline constexpr float kRadiansToDegrees = 57.295776f;    // bits 0x42652EE0
+// The angle factors and kNoValue (no contact geometry) are shared with the
+// other layers in core/numbers.h.
 inline constexpr float kHalfPi = 1.5707964f;              // bits 0x3FC90FDB
 
 // Below this length a vector is left as it is instead of being normalised.
 inline constexpr float kNormalizeEpsilon = 1.1920929e-07f;  // 2^-23
-
-// Stands in both components of a point or normal that has no contact geometry.
-inline constexpr float kNoValue = -999.0f;
 
 // World: gravity in units per second squared, positive y pointing down on screen.
 inline constexpr float kGravityX = 0.0f;

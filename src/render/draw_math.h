@@ -1,12 +1,13 @@
 #pragma once
-// Pure arithmetic of the draw passes: number conversion from scripts, the
-// world-to-window transform, culling and the stable draw order. No SDL state.
+// Pure arithmetic of the draw passes: the world-to-window transform, culling
+// and the stable draw order. No SDL state.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <utility>
 #include <vector>
+
+#include "core/numbers.h"
 
 // Pixels per world unit at zoom 1.
 inline constexpr float kPixelsPerUnit = 100.0f;
@@ -14,20 +15,6 @@ inline constexpr float kPixelsPerUnit = 100.0f;
 inline constexpr float kSceneCullMargin = 10.0f;
 // UI culling margin, in window pixels.
 inline constexpr float kUICullMargin = 1.0f;
-
-// Truncates toward zero. Values beyond the int32 range saturate and NaN gives
-// 0, so that no script number can reach an undefined conversion.
-inline int32_t TruncateToInt32(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-  if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
-
-// Truncates, then keeps the low 8 bits (256 gives 0, -1 gives 255).
-inline uint8_t TruncateToLow8(float value) {
-  return static_cast<uint8_t>(static_cast<uint32_t>(TruncateToInt32(value)) & 0xFFu);
-}
 
 // The camera as one scene pass sees it. 1 / zoom is computed once here.
 struct SceneView {

@@ -58,8 +58,6 @@ void TextureSize(SDL_Texture* texture, int& width, int& height) {
   }
 }
 
-Uint8 Low8(int32_t value) { return static_cast<Uint8>(static_cast<uint32_t>(value) & 0xFFu); }
-
 // Puts the surviving scene rectangles among the surviving images (both in call
 // order) where they were called, so that the stable sort treats them alike.
 void InterleaveSceneRects(const SceneView& view) {

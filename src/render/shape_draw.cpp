@@ -23,8 +23,6 @@ constexpr float kFarEdge = 536870912.0f;  // 2^29
 // hostile script could cost a long time and much memory.
 constexpr double kLineMargin = 4096.0;
 
-Uint8 Low8(int32_t value) { return static_cast<Uint8>(static_cast<uint32_t>(value) & 0xFFu); }
-
 // Clips [left, right) to [-limit, limit]; false when nothing is left.
 bool ClipSpan(float& left, float& right, float limit) {
   left = std::max(left, -limit);

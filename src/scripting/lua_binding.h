@@ -40,6 +40,8 @@
 
 #include <lua.hpp>
 
+#include "core/numbers.h"
+
 namespace luab {
 
 // ---------------------------------------------------------------------------
@@ -208,7 +210,7 @@ template <>
 struct Stack<uint8_t> {
   static void Push(lua_State* L, uint8_t value) { lua_pushinteger(L, value); }
   static uint8_t Get(lua_State* L, int index) {
-    return static_cast<uint8_t>(Stack<int>::Get(L, index) & 0xFF);
+    return Low8(Stack<int>::Get(L, index));
   }
 };
 

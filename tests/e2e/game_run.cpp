@@ -1,7 +1,9 @@
 #include "game_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +16,6 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -71,11 +72,23 @@ GameRun RunGame(const std::string& game, const GameRunOptions& options) {
   if (fs::exists(source)) fs::copy(source, run.dir, fs::copy_options::recursive);
   if (!options.replay.empty()) WriteText(run.dir / "sdl_user_input.txt", options.replay);
   for (const auto& [relative, text] : options.files) WriteText(run.dir / relative, text);
+  for (const auto& relative : options.fifos) {
+    fs::create_directories((run.dir / relative).parent_path());
+    if (mkfifo((run.dir / relative).c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
+  }
 
   fs::path out_path = run.dir / ".stdout";
   fs::path err_path = run.dir / ".stderr";
+  // SIGCHLD stays pending instead of being delivered, so the wait below can
+  // sleep in sigtimedwait until the child ends or the deadline passes.
+  sigset_t child_ended;
+  sigemptyset(&child_ended);
+  sigaddset(&child_ended, SIGCHLD);
+  sigset_t previous_mask;
+  sigprocmask(SIG_BLOCK, &child_ended, &previous_mask);
   pid_t pid = fork();
   if (pid == 0) {
+    sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
     if (chdir(run.dir.c_str()) != 0) _exit(127);
     int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -97,20 +110,49 @@ GameRun RunGame(const std::string& game, const GameRunOptions& options) {
   while (true) {
     pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
+    auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       run.timed_out = true;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto left_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    timespec wait{static_cast<time_t>(left_ns / 1000000000), static_cast<long>(left_ns % 1000000000)};
+    sigtimedwait(&child_ended, nullptr, &wait);  // any SIGCHLD, a timeout or EINTR: look again
   }
+  sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
   if (!run.timed_out && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   run.out = Slurp(out_path);
   run.err = Slurp(err_path);
   fs::remove(out_path);
   fs::remove(err_path);
   return run;
+}
+
+std::string ReadFifo(const GameRun& run, const std::string& relative, int timeout_seconds) {
+  // Non-blocking, so opening does not wait for a writer; poll() then reports
+  // nothing until one has connected, and a read of 0 after that is its close.
+  int fd = open((run.dir / relative).c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return {};
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+  std::string text;
+  while (true) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[4096];
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      text.append(buffer, static_cast<size_t>(got));
+    } else if (got == 0) {
+      break;
+    }
+  }
+  close(fd);
+  return text;
 }
 
 Bitmap LoadBmp(const fs::path& path) {

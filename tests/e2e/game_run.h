@@ -13,6 +13,7 @@ struct GameRunOptions {
   std::map<std::string, std::string> env;   // further variables (RENDERLOGGER, ...)
   std::string replay;                       // written to sdl_user_input.txt when not empty
   std::map<std::string, std::string> files; // extra files written relative to the game folder
+  std::vector<std::string> fifos;           // named pipes made relative to the game folder
   int timeout_seconds = 60;
 };
 
@@ -32,6 +33,10 @@ struct GameRun {
 
 // Copies tests/games/<game> to a fresh temporary folder and runs troupe there.
 GameRun RunGame(const std::string& game, const GameRunOptions& options = {});
+
+// Reads a named pipe of the run (see GameRunOptions::fifos) until its writer,
+// which may outlive the run, closes it, or until the deadline; returns what came.
+std::string ReadFifo(const GameRun& run, const std::string& relative, int timeout_seconds = 30);
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;

@@ -225,10 +225,13 @@ namespace {
 
 TEST(ScriptingApplication, OpenURLHandsTheUrlToTheOpenerAsOneArgument) {
   const char* path = std::getenv("PATH");
+  // The opener is not waited for: it writes into a pipe that is read after the run.
   GameRun run = RunGame("scripting_open_url",
-                        {.env = {{"PATH", std::string("bin:") + (path != nullptr ? path : "")}}});
+                        {.env = {{"PATH", std::string("bin:") + (path != nullptr ? path : "")}},
+                         .fifos = {"opened.txt"}});
+  const std::string opened = ReadFifo(run, "opened.txt");
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.ReadFile("opened.txt"), "https://example.com/a b?x=1&y=2; touch shell_ran\n");
+  EXPECT_EQ(opened, "https://example.com/a b?x=1&y=2; touch shell_ran\n");
   EXPECT_FALSE(run.HasFile("shell_ran"));
 }
 

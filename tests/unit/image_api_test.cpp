@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include "allocation_counter.h"
 #include "render/image_draw.h"
 #include "scripting/api.h"
 #include "scripting/lua_binding.h"
@@ -118,14 +119,23 @@ TEST_F(ImageApiTest, FirstBadNumberIsTheOneReportedAndNothingIsQueued) {
   EXPECT_TRUE(ui_image_draw_queue.empty());
 }
 
-TEST_F(ImageApiTest, LongNameReusesItsSlotAcrossFrames) {
-  ASSERT_EQ(Run(std::string("Image.Draw('") + kLongName + "', 0, 0)"), "");
-  const char* storage = image_draw_queue[0].image_name.data();
-  for (int frame = 0; frame < 3; ++frame) {
+// A name too long to sit inside the request reuses the room the previous
+// frame's request left, so later frames allocate nothing.
+TEST_F(ImageApiTest, LongNameAllocatesNothingAfterTheFirstFrame) {
+  const std::string draw = std::string("Image.Draw('") + kLongName + "', 0, 0)";
+  ASSERT_EQ(luaL_loadstring(L, draw.c_str()), LUA_OK);  // stack: chunk
+  const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);     // stack: empty
+  auto frame = [&] {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);  // stack: chunk
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), LUA_OK);  // stack: empty
+    ASSERT_EQ(image_draw_queue.size(), 1u);
+    EXPECT_EQ(image_draw_queue[0].image_name, kLongName);
     image_draw_queue.clear();  // what the scene pass does at its end
-    ASSERT_EQ(Run(std::string("Image.Draw('") + kLongName + "', 0, 0)"), "");
-    EXPECT_EQ(image_draw_queue[0].image_name.data(), storage);
-  }
+  };
+  frame();
+  const int64_t before = HeapAllocations();
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(HeapAllocations() - before, 0);
 }
 
 }  // namespace

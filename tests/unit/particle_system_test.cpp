@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "particles/particle_system.h"
 #include "render/image_draw.h"
 
@@ -31,21 +31,45 @@ void ExpectSlotArraysSized(const ParticleSystem& s) {
 }
 }  // namespace
 
-TEST(ParticleSystem, Defaults) {
-  ParticleSystem s;
-  EXPECT_EQ(s.type, "ParticleSystem");
-  EXPECT_EQ(s.key, "???");
-  EXPECT_TRUE(s.enabled);
-  EXPECT_EQ(s.duration_frames, 300);
-  EXPECT_EQ(s.sorting_order, 9999);
-  EXPECT_EQ(s.emit_radius_max, 0.5f);
-  EXPECT_EQ(s.emit_angle_max, 360.0f);
-  uint32_t bits = 0;
-  std::memcpy(&bits, &s.end_scale, sizeof bits);
-  EXPECT_EQ(bits, 0xC479C000u);
-  EXPECT_EQ(s.end_color_a, -999);
-  EXPECT_EQ(s.start_color_r, 255);
-  EXPECT_EQ(s.GetNumberOfParticles(), 0);
+// With no end values (as by default, or -999 set on purpose) a particle keeps
+// its start colour and scale all its life; with end values it fades toward them.
+// Default births fall all around the emitter, closer than 0.5.
+TEST(ParticleSystem, WithoutEndValuesParticlesKeepTheirLookAllTheirLife) {
+  ParticleSystem by_default;
+  ParticleSystem none_on_purpose;
+  none_on_purpose.end_scale = -999.0f;
+  none_on_purpose.end_color_r = none_on_purpose.end_color_g = -999;
+  none_on_purpose.end_color_b = none_on_purpose.end_color_a = -999;
+  ParticleSystem fading;
+  fading.end_scale = 0.0f;
+  fading.end_color_a = 0;
+  for (ParticleSystem* s : {&by_default, &none_on_purpose, &fading}) {
+    EXPECT_EQ(s->GetNumberOfParticles(), 0);
+    s->OnStart();
+  }
+  std::vector<ImageDrawRequest> kept, fixed, faded;
+  for (int update = 0; update < 299; ++update) {
+    kept = Update(by_default);
+    fixed = Update(none_on_purpose);
+    faded = Update(fading);
+  }
+  // The first one drawn is the oldest, 298 frames into its 300.
+  ASSERT_EQ(kept.size(), 299u);
+  for (const std::vector<ImageDrawRequest>* drawn : {&kept, &fixed}) {
+    const ImageDrawRequest& oldest = drawn->front();
+    EXPECT_EQ((std::vector<int>{oldest.r, oldest.g, oldest.b, oldest.a}),
+              (std::vector<int>{255, 255, 255, 255}));
+    EXPECT_EQ(oldest.scale_x, 1.0f);
+  }
+  EXPECT_LT(faded.front().a, 10);
+  EXPECT_LT(faded.front().scale_x, 0.1f);
+
+  int quadrants[4] = {};
+  for (const ImageDrawRequest& p : kept) {
+    EXPECT_LT(std::hypot(p.x, p.y), 0.5f);
+    ++quadrants[(p.x < 0 ? 1 : 0) + (p.y < 0 ? 2 : 0)];
+  }
+  for (int count : quadrants) EXPECT_GT(count, 30);
 }
 
 TEST(ParticleSystem, OnStartClampsCountsBelowOne) {
@@ -396,20 +420,14 @@ TEST(ParticleSystem, TenThousandLiveParticlesReallocateNothingInSteadyState) {
   s.OnStart();
   for (int i = 0; i < 150; ++i) Update(s);
   ASSERT_EQ(s.GetNumberOfParticles(), 10000);
-  const float* xs = s.particle_x.data();
-  const int* frames = s.particle_start_frame.data();
-  const uint8_t* alphas = s.particle_a.data();
-  const size_t capacity = s.particle_scale.capacity();
   const int slots = s.num_slots;
   image_draw_queue.clear();
+  const int64_t before = HeapAllocations();
   for (int i = 0; i < 100; ++i) {
     s.OnUpdate();
     image_draw_queue.clear();
   }
-  EXPECT_EQ(s.particle_x.data(), xs);
-  EXPECT_EQ(s.particle_start_frame.data(), frames);
-  EXPECT_EQ(s.particle_a.data(), alphas);
-  EXPECT_EQ(s.particle_scale.capacity(), capacity);
+  EXPECT_EQ(HeapAllocations() - before, 0);
   EXPECT_EQ(s.num_slots, slots);
   EXPECT_EQ(s.GetNumberOfParticles(), 10000);
 }

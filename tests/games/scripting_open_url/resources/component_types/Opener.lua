@@ -3,6 +3,5 @@ Opener = {}
 
 function Opener:OnStart()
   Application.OpenURL("https://example.com/a b?x=1&y=2; touch shell_ran")
-  Application.Sleep(300)
   Application.Quit()
 end
