@@ -7,7 +7,7 @@ EXAMPLE ?= examples/demo
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps build asan run test test-release test-asan bench install clean
+.PHONY: deps build asan run test test-release test-asan bench soak fuzz install clean
 
 deps:
 	./scripts/install-deps.sh
@@ -34,6 +34,16 @@ test: test-release test-asan
 bench: build
 	./bench/run.sh $(CURDIR)/$(BUILD_DIR)/troupe
 	./bench/particles.sh $(CURDIR)/$(BUILD_DIR)/troupe
+	./bench/soak.sh $(CURDIR)/$(BUILD_DIR)/troupe
+
+# Resident memory of three long-running games (20,000 frames each).
+soak: build
+	./bench/soak.sh $(CURDIR)/$(BUILD_DIR)/troupe
+
+# Fuzz targets in build-fuzz/ (libFuzzer when clang can link it, else a plain
+# random-input driver), FUZZ_SECONDS each (default 20). Not part of `make test`.
+fuzz: deps
+	JOBS=$(JOBS) ./scripts/fuzz.sh
 
 # The binary in $(PREFIX)/bin, the manual in $(PREFIX)/share/doc/troupe, the
 # example game in $(PREFIX)/share/troupe/examples; DESTDIR stages it elsewhere.
@@ -41,4 +51,4 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz

@@ -11,6 +11,7 @@
 #include "core/harness_mode.h"
 #include "core/numbers.h"
 #include "core/process_exit.h"
+#include "core/regular_file.h"
 #include "helper/helper.h"
 
 namespace Audio {
@@ -37,6 +38,17 @@ bool MixerAcceptsChannel(int channel) {
   return channel >= 0 && channel < count;
 }
 
+// Only a regular file reaches the mixer, which would read /dev/zero forever or
+// block on a FIFO; anything else stays a null chunk, like a file it cannot decode.
+Mix_Chunk* LoadClip(const std::string& path) {
+  SDL_RWops* file = OpenRegularFileRW(path);
+  if (file == nullptr) {
+    std::cerr << "warning: skipping " << path << ": not a readable regular file" << std::endl;
+    return nullptr;
+  }
+  return Mix_LoadWAV_RW(file, 1);
+}
+
 }  // namespace
 
 void Init() {
@@ -55,7 +67,7 @@ void Init() {
   // chunk, so that playing it fails quietly instead of as an unknown clip.
   for (fs::directory_iterator it(kAudioFolder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& path = it->path();
-    Mix_Chunk* chunk = harness_mode ? &placeholder_clip : Mix_LoadWAV(path.string().c_str());
+    Mix_Chunk* chunk = harness_mode ? &placeholder_clip : LoadClip(path.string());
     audio_clips[path.stem().string()] = chunk;
   }
 }

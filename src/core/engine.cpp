@@ -13,6 +13,7 @@
 #include "core/json_file.h"
 #include "core/numbers.h"
 #include "core/process_exit.h"
+#include "helper/copy_clip.h"
 #include "core/profiler.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
@@ -21,6 +22,7 @@
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "render/image_draw.h"
+#include "render/image_pixels.h"
 #include "render/text_draw.h"
 #include "scene/actor.h"
 #include "scene/actor_registry.h"
@@ -126,12 +128,15 @@ bool Engine::Initialize() {
   }
   renderer = new_renderer;
 
+  // The font library starts before any component file runs: text drawn while
+  // the types load opens its font as text drawn later does.
+  TTF_Init();
   InitializeScripting();
   IMG_Init(IMG_INIT_PNG);
+  Helper::SetTexturePixelSource(&ImageTexturePixels);
   LoadTemplates();
   Audio::Init();
   Input::Init();
-  TTF_Init();
 
   if (!game_config.HasMember("initial_scene")) {
     std::cout << "error: initial_scene unspecified";

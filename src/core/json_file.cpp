@@ -9,6 +9,7 @@
 #include <rapidjson/filereadstream.h>
 
 #include "core/process_exit.h"
+#include "core/regular_file.h"
 
 namespace {
 constexpr size_t kReadBufferSize = 65536;
@@ -52,21 +53,25 @@ std::string ParseErrorNote(const std::string& path, size_t offset, rapidjson::Pa
 }
 }  // namespace
 
-void ReadJsonFile(const std::string& path, rapidjson::Document& document) {
-  // A directory opens fine with fopen on Linux but cannot be read; treat it, and
-  // any file we may not read, as unreadable rather than as bad JSON.
-  std::error_code ec;
-  FILE* file = std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    ExitWithMessage("error: cannot read " + path + "\n");
-  }
+bool ParseJsonStream(FILE* file, rapidjson::Document& document) {
   static char buffer[kReadBufferSize];
   rapidjson::FileReadStream stream(file, buffer, sizeof(buffer));
   // The iterative parser accepts exactly what the default one does, but deep
   // nesting cannot overflow the stack.
   document.ParseStream<rapidjson::kParseIterativeFlag>(stream);
+  return !document.HasParseError();
+}
+
+void ReadJsonFile(const std::string& path, rapidjson::Document& document) {
+  // A directory, a FIFO or a device is not a file to parse: treat it, and any
+  // file we may not read, as unreadable rather than as bad JSON.
+  FILE* file = OpenRegularFile(path);
+  if (file == nullptr) {
+    ExitWithMessage("error: cannot read " + path + "\n");
+  }
+  const bool parsed = ParseJsonStream(file, document);
   std::fclose(file);
-  if (document.HasParseError()) {
+  if (!parsed) {
     ExitWithMessage("error parsing json at [" + path + "]\n",
                     ParseErrorNote(path, document.GetErrorOffset(), document.GetParseError()));
   }

@@ -1,7 +1,12 @@
 #pragma once
+#include <cstdio>
 #include <string>
 
 #include <rapidjson/document.h>
+
+// Parses the rest of `file` into `document` exactly as ReadJsonFile does;
+// false on a parse error. Does not close `file`.
+bool ParseJsonStream(FILE* file, rapidjson::Document& document);
 
 // Parses a JSON resource file into `document` with strict default flags.
 // Returns only on success: a parse error prints "error parsing json at [path]"

@@ -1,8 +1,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
+#include <ext/stdio_filebuf.h>
+#include <iostream>
 
+#include "core/regular_file.h"
 #include "core/harness_mode.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
@@ -31,10 +34,20 @@ void LoadReplay() {
     replay_state = ReplayState::NoFile;
     return;
   }
-  // A file that cannot be read (a directory, say) leaves no entries.
-  std::ifstream in(kReplayPath, std::ios::binary);
-  if (in) ParseReplayStream(in, replay_events);
+  // A file that cannot be read leaves no entries; neither does anything but a
+  // regular file (a FIFO would block here, /dev/zero would never end).
   replay_state = ReplayState::Loaded;
+  FILE* file = OpenRegularFile(kReplayPath);
+  if (file == nullptr) {
+    std::cerr << "warning: skipping " << kReplayPath << ": not a readable regular file" << std::endl;
+    return;
+  }
+  {
+    __gnu_cxx::stdio_filebuf<char> buffer(file, std::ios::in);  // does not close `file`
+    std::istream in(&buffer);
+    ParseReplayStream(in, replay_events);
+  }
+  std::fclose(file);
 }
 }  // namespace
 

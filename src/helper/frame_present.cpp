@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -22,6 +23,9 @@ void SetUpCapture(SDL_Renderer* renderer) {
   capture_ready = true;
   last_present_ticks = SDL_GetTicks();
   frame_number = 0;
+  // TROUPE_DISCARD_FRAMES: render every frame but save none (soaks and benchmarks
+  // run long enough to fill the disk otherwise).
+  if (std::getenv("TROUPE_DISCARD_FRAMES") != nullptr) return;
 
   std::error_code ec;
   if (!std::filesystem::exists(kFramesDirectory, ec)) {

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "helper/copy_clip.h"
 #include "core/numbers.h"
 #include "helper/helper.h"
 
@@ -47,10 +48,16 @@ void SDL_RenderCopyEx(int actor_id, const std::string& actor_name, SDL_Renderer*
   if (center != nullptr) {
     integer_center = SDL_Point{TruncateToInt32(center->x), TruncateToInt32(center->y)};
   }
-  ::SDL_RenderCopyEx(renderer, texture, nullptr,
-                     destination != nullptr ? &integer_destination : nullptr,
-                     static_cast<double>(angle), center != nullptr ? &integer_center : nullptr,
-                     flip);
+  if (destination != nullptr && center != nullptr) {
+    // Computes only what the window shows when the whole copy would be huge.
+    ClippedRenderCopyEx(renderer, texture, integer_destination, static_cast<double>(angle),
+                        integer_center, flip);
+  } else {
+    ::SDL_RenderCopyEx(renderer, texture, nullptr,
+                       destination != nullptr ? &integer_destination : nullptr,
+                       static_cast<double>(angle), center != nullptr ? &integer_center : nullptr,
+                       flip);
+  }
 
   if (render_logger_state == RenderLoggerState::Undecided) DecideRenderLogger();
   if (render_logger_state != RenderLoggerState::On) return;

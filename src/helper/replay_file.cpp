@@ -128,15 +128,42 @@ bool ParseReplayLine(std::string_view line, int32_t& frame, std::vector<SDL_Even
 }
 
 void ParseReplayStream(std::istream& in, ReplayEvents& replay) {
+  // Read in blocks rather than with getline, so that a file without line
+  // breaks (or an endless one) never grows one string without bound: a line
+  // longer than kMaxReplayLineBytes is skipped like any other invalid line.
   std::string line;
+  bool too_long = false;
   std::vector<SDL_Event> events;
-  while (std::getline(in, line)) {
+  auto finish_line = [&]() {
     int32_t frame = 0;
     events.clear();
-    if (!ParseReplayLine(line, frame, events)) continue;
-    std::vector<SDL_Event>& queue = replay[frame];
-    queue.insert(queue.end(), events.begin(), events.end());
+    if (!too_long && ParseReplayLine(line, frame, events)) {
+      std::vector<SDL_Event>& queue = replay[frame];
+      queue.insert(queue.end(), events.begin(), events.end());
+    }
+    line.clear();
+    too_long = false;
+  };
+  char block[4096];
+  while (in.read(block, sizeof(block)) || in.gcount() > 0) {
+    const std::string_view chunk(block, static_cast<size_t>(in.gcount()));
+    size_t start = 0;
+    while (start < chunk.size()) {
+      const size_t end = chunk.find('\n', start);
+      const std::string_view piece =
+          chunk.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+      if (line.size() + piece.size() > kMaxReplayLineBytes) {
+        too_long = true;
+      } else if (!too_long) {
+        line.append(piece);
+      }
+      if (end == std::string_view::npos) break;
+      finish_line();
+      start = end + 1;
+    }
   }
+  // As with getline, a last line without its line break still counts.
+  if (!line.empty() || too_long) finish_line();
 }
 
 void SetEventScancode(SDL_Event& event, int32_t scancode) {

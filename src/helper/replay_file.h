@@ -21,8 +21,12 @@ using ReplayEvents = std::map<int32_t, std::vector<SDL_Event>>;
 // number, or name a type that only the windowing library may queue are dropped.
 bool ParseReplayLine(std::string_view line, int32_t& frame, std::vector<SDL_Event>& events);
 
+// Lines longer than this many bytes (without the '\n') are skipped whole.
+inline constexpr size_t kMaxReplayLineBytes = 65536;
+
 // Reads every line of `in` into `replay`: each valid line makes sure its frame
 // has an entry and appends its events there, after those of earlier lines.
+// Memory stays within one line of kMaxReplayLineBytes plus the events kept.
 void ParseReplayStream(std::istream& in, ReplayEvents& replay);
 
 // Recorded key events may carry any 32-bit scancode, which SDL's enum cannot

@@ -107,6 +107,19 @@ void ParticleSystem::OnStart() {
   free_slots.Reserve(kReservedParticles);
 }
 
+size_t ParticleSystem::StorageBytes() const {
+  size_t bytes = active.Bytes() + free_slots.Bytes();
+  for (const auto* colors : {&particle_r, &particle_g, &particle_b, &particle_a}) {
+    bytes += colors->capacity();
+  }
+  for (const auto* values : {&particle_x, &particle_y, &particle_rotation, &particle_velocity_x,
+                             &particle_velocity_y, &particle_initial_scale, &particle_scale,
+                             &particle_angular_velocity}) {
+    bytes += values->capacity() * sizeof(float);
+  }
+  return bytes + particle_start_frame.capacity() * sizeof(int);
+}
+
 void ParticleSystem::ClearSlots() {
   num_particles = 0;
   num_slots = 0;

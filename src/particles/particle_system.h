@@ -7,7 +7,7 @@
 #include "core/numbers.h"
 #include "particles/random_engine.h"
 
-class Actor;
+#include "core/actor_id.h"
 
 // Particles alive at once that OnStart makes room for; beyond it the arrays grow.
 inline constexpr int kReservedParticles = 10000;
@@ -29,6 +29,7 @@ class BitArray {
   void Set(int index) { words_[index >> 5] |= 1u << (index & 31); }
   void Reset(int index) { words_[index >> 5] &= ~(1u << (index & 31)); }
   size_t WordCapacity() const { return words_.capacity(); }
+  size_t Bytes() const { return words_.capacity() * sizeof(uint32_t); }
 
  private:
   std::vector<uint32_t> words_;
@@ -48,6 +49,7 @@ class SlotQueue {
   int Size() const { return static_cast<int>(count_); }
   void PushBack(int slot);
   int PopFront();  // the queue must not be empty
+  size_t Bytes() const { return ring_.capacity() * sizeof(int); }
 
  private:
   std::vector<int> ring_;
@@ -58,11 +60,13 @@ class SlotQueue {
 // Native component that emits, moves and draws small images. Everything is
 // counted in frames: speeds are world units per frame, angles are degrees,
 // lifetimes are OnUpdate calls. Copyable field for field (templates copy it).
+// A component's system belongs to Lua's userdata: it is freed once its actor has
+// let go of it and no script holds it.
 class ParticleSystem {
  public:
   std::string type = "ParticleSystem";
   std::string key = "???";
-  Actor* actor = nullptr;  // not owned
+  ActorId actor;  // the actor it belongs to, if any
   bool enabled = true;
 
   float x = 0.0f;  // emitter position, world units
@@ -150,6 +154,9 @@ class ParticleSystem {
   // Emits burst_quantity particles now, whatever the schedule says.
   void Burst() { EmitParticles(burst_quantity); }
   int GetNumberOfParticles() const { return num_particles; }
+
+  // Bytes of particle storage held (reserved room included).
+  size_t StorageBytes() const;
 
   void EmitParticles(int count);
 

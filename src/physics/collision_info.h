@@ -1,12 +1,12 @@
 #pragma once
 #include <box2d/b2_math.h>
 
-class Actor;
+#include "core/actor_id.h"
 
 // Handed to the contact callbacks, always as a copy. Points and normals hold the
 // no-value sentinel when the contact has no geometry.
 struct CollisionInfo {
-  Actor* other = nullptr;  // not owned
+  ActorId other;  // reads nil once that actor has gone
   b2Vec2 point{0.0f, 0.0f};
   b2Vec2 relative_velocity{0.0f, 0.0f};
   b2Vec2 normal{0.0f, 0.0f};
@@ -14,7 +14,7 @@ struct CollisionInfo {
 
 // One raycast hit, handed to scripts as a copy.
 struct HitResult {
-  Actor* actor = nullptr;  // not owned
+  ActorId actor;  // reads nil once that actor has gone
   b2Vec2 point{0.0f, 0.0f};
   b2Vec2 normal{0.0f, 0.0f};
   bool is_trigger = false;

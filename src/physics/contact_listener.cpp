@@ -7,14 +7,11 @@
 
 #include "physics/collision_info.h"
 #include "physics/physics_constants.h"
+#include "physics/physics_world.h"
 #include "physics/vector2.h"
 #include "scene/actor.h"
 
 namespace {
-Actor* FixtureActor(b2Fixture* fixture) {
-  return reinterpret_cast<Actor*>(fixture->GetUserData().pointer);
-}
-
 b2Vec2 RelativeVelocity(b2Contact* contact) {
   return Vector2Sub(contact->GetFixtureA()->GetBody()->GetLinearVelocity(),
                     contact->GetFixtureB()->GetBody()->GetLinearVelocity());
@@ -26,8 +23,8 @@ const b2Vec2 kNoPoint(kNoValue, kNoValue);
 void ContactListener::BeginContact(b2Contact* contact) {
   b2Fixture* fixture_a = contact->GetFixtureA();
   b2Fixture* fixture_b = contact->GetFixtureB();
-  Actor* actor_a = FixtureActor(fixture_a);
-  Actor* actor_b = FixtureActor(fixture_b);
+  ActorId id_a = FixtureActor(fixture_a);
+  ActorId id_b = FixtureActor(fixture_b);
 
   b2WorldManifold manifold{};  // sensor contacts leave it unfilled
   contact->GetWorldManifold(&manifold);
@@ -38,21 +35,21 @@ void ContactListener::BeginContact(b2Contact* contact) {
   const b2Vec2 relative_velocity = RelativeVelocity(contact);
 
   // B receives the very same values as A: neither normal nor velocity is flipped.
-  if (actor_a != nullptr) {
+  if (Actor* actor_a = FindActorById(id_a)) {
     if (fixture_a->IsSensor()) {
-      actor_a->OnTriggerEnter(CollisionInfo{actor_b, kNoPoint, relative_velocity, kNoPoint});
+      actor_a->OnTriggerEnter(CollisionInfo{id_b, kNoPoint, relative_velocity, kNoPoint});
     } else {
-      actor_a->OnCollisionEnter(CollisionInfo{actor_b, point, relative_velocity, normal});
+      actor_a->OnCollisionEnter(CollisionInfo{id_b, point, relative_velocity, normal});
     }
   }
   // Read again: an actor that went away during A's callbacks left its fixtures anonymous.
-  actor_a = FixtureActor(fixture_a);
-  actor_b = FixtureActor(fixture_b);
-  if (actor_b != nullptr) {
+  id_a = FixtureActor(fixture_a);
+  id_b = FixtureActor(fixture_b);
+  if (Actor* actor_b = FindActorById(id_b)) {
     if (fixture_b->IsSensor()) {
-      actor_b->OnTriggerEnter(CollisionInfo{actor_a, kNoPoint, relative_velocity, kNoPoint});
+      actor_b->OnTriggerEnter(CollisionInfo{id_a, kNoPoint, relative_velocity, kNoPoint});
     } else {
-      actor_b->OnCollisionEnter(CollisionInfo{actor_a, point, relative_velocity, normal});
+      actor_b->OnCollisionEnter(CollisionInfo{id_a, point, relative_velocity, normal});
     }
   }
 }
@@ -60,23 +57,23 @@ void ContactListener::BeginContact(b2Contact* contact) {
 void ContactListener::EndContact(b2Contact* contact) {
   b2Fixture* fixture_a = contact->GetFixtureA();
   b2Fixture* fixture_b = contact->GetFixtureB();
-  Actor* actor_a = FixtureActor(fixture_a);
-  Actor* actor_b = FixtureActor(fixture_b);
+  ActorId id_a = FixtureActor(fixture_a);
+  ActorId id_b = FixtureActor(fixture_b);
   const b2Vec2 relative_velocity = RelativeVelocity(contact);
 
   // Exits carry no geometry.
-  if (actor_a != nullptr) {
-    const CollisionInfo info{actor_b, kNoPoint, relative_velocity, kNoPoint};
+  if (Actor* actor_a = FindActorById(id_a)) {
+    const CollisionInfo info{id_b, kNoPoint, relative_velocity, kNoPoint};
     if (fixture_a->IsSensor()) {
       actor_a->OnTriggerExit(info);
     } else {
       actor_a->OnCollisionExit(info);
     }
   }
-  actor_a = FixtureActor(fixture_a);
-  actor_b = FixtureActor(fixture_b);
-  if (actor_b != nullptr) {
-    const CollisionInfo info{actor_a, kNoPoint, relative_velocity, kNoPoint};
+  id_a = FixtureActor(fixture_a);
+  id_b = FixtureActor(fixture_b);
+  if (Actor* actor_b = FindActorById(id_b)) {
+    const CollisionInfo info{id_a, kNoPoint, relative_velocity, kNoPoint};
     if (fixture_b->IsSensor()) {
       actor_b->OnTriggerExit(info);
     } else {

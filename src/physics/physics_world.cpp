@@ -11,6 +11,7 @@
 #include "physics/gravity.h"
 #include "physics/physics_constants.h"
 #include "physics/rigidbody.h"
+#include "scene/actor.h"
 
 b2World* physics_world = nullptr;
 ContactListener* contact_listener = nullptr;
@@ -31,29 +32,30 @@ bool applying_changes = false;
 // Nesting depth of DestroyBody calls in progress (exit callbacks can destroy more).
 int body_destruction_depth = 0;
 
-// Which Rigidbody built each live body, and how many live bodies name each actor
-// in their fixtures. Both only change when bodies are built or destroyed.
-std::unordered_map<b2Body*, Rigidbody*> body_owners;
-std::unordered_map<Actor*, int> bodies_per_actor;
-std::unordered_multimap<Actor*, Rigidbody*> rigidbodies_by_actor;
-
-Actor* FixtureActor(const b2Fixture* fixture) {
-  return reinterpret_cast<Actor*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
-}
+// How many live bodies name each actor (by id) in their fixtures: lets an
+// actor's release skip the walk over the world's bodies when none does. Which
+// Rigidbody built a body is the body's own user data (null once let go of).
+std::unordered_map<int, int> bodies_per_actor;
 
 // All of a body's collider and trigger fixtures name the same actor.
-Actor* BodyActor(b2Body* body) {
+ActorId BodyActor(b2Body* body) {
   for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
-    if (Actor* actor = FixtureActor(fixture)) return actor;
+    ActorId actor = FixtureActor(fixture);
+    if (!actor.IsNone()) return actor;
   }
-  return nullptr;
+  return ActorId{};
 }
 
-void CountActorBody(Actor* actor, int delta) {
-  if (actor == nullptr) return;
-  int& count = bodies_per_actor[actor];
+Rigidbody* BodyOwner(b2Body* body) { return reinterpret_cast<Rigidbody*>(body->GetUserData().pointer); }
+void SetBodyOwner(b2Body* body, Rigidbody* owner) {
+  body->GetUserData().pointer = reinterpret_cast<uintptr_t>(owner);
+}
+
+void CountActorBody(ActorId actor, int delta) {
+  if (actor.IsNone()) return;
+  int& count = bodies_per_actor[actor.value];
   count += delta;
-  if (count <= 0) bodies_per_actor.erase(actor);
+  if (count <= 0) bodies_per_actor.erase(actor.value);
 }
 
 // Makes the body's fixtures name no actor (the contact listener then skips that side).
@@ -136,13 +138,27 @@ void ApplyPendingBodyChanges() {
   applying_changes = false;
 }
 
-void TrackBody(b2Body* body, Rigidbody* rigidbody, Actor* actor) {
-  body_owners[body] = rigidbody;
-  if (BodyActor(body) != nullptr) CountActorBody(actor, +1);
+uintptr_t FixtureDataForActor(ActorId actor) {
+  if (actor.IsNone() || FindActorById(actor) == nullptr) return 0;
+  return static_cast<uintptr_t>(actor.value) + 1;
+}
+
+ActorId FixtureActor(const b2Fixture* fixture) {
+  const uintptr_t data = const_cast<b2Fixture*>(fixture)->GetUserData().pointer;
+  return data == 0 ? ActorId{} : ActorId{static_cast<int>(data - 1)};
+}
+
+void ReportBodyProblem(ActorId actor, const std::string& text) {
+  if (Actor* named = FindActorById(actor)) named->ReportError(text);
+}
+
+void TrackBody(b2Body* body, Rigidbody* rigidbody) {
+  SetBodyOwner(body, rigidbody);
+  CountActorBody(BodyActor(body), +1);
 }
 
 void DestroyBody(b2Body* body) {
-  body_owners.erase(body);
+  SetBodyOwner(body, nullptr);
   if (PhysicsWorldBusy() || applying_changes) {
     pending_changes.push_back({PendingKind::kDestroy, nullptr, body, b2Vec2(0.0f, 0.0f), 0.0f});
     return;
@@ -151,35 +167,19 @@ void DestroyBody(b2Body* body) {
   ApplyPendingBodyChanges();
 }
 
+void DestroyBodyLater(b2Body* body) {
+  SetBodyOwner(body, nullptr);
+  pending_changes.push_back({PendingKind::kDestroy, nullptr, body, b2Vec2(0.0f, 0.0f), 0.0f});
+}
+
 void ForgetRigidbody(Rigidbody* rigidbody) {
   for (PendingChange& change : pending_changes) {
     if (change.rigidbody == rigidbody) change.rigidbody = nullptr;
   }
 }
 
-void NoteRigidbodyActor(Rigidbody* rigidbody, Actor* old_actor, Actor* new_actor) {
-  if (old_actor != nullptr) {
-    auto [first, last] = rigidbodies_by_actor.equal_range(old_actor);
-    for (auto it = first; it != last; ++it) {
-      if (it->second == rigidbody) {
-        rigidbodies_by_actor.erase(it);
-        break;
-      }
-    }
-  }
-  if (new_actor != nullptr) rigidbodies_by_actor.emplace(new_actor, rigidbody);
-}
-
 namespace {
-void ForgetActorInRigidbodies(Actor* actor) {
-  auto [first, last] = rigidbodies_by_actor.equal_range(actor);
-  for (auto it = first; it != last; ++it) {
-    if (it->second->actor == actor) it->second->actor = nullptr;
-  }
-  rigidbodies_by_actor.erase(actor);
-}
-
-b2Body* FindBodyNaming(Actor* actor) {
+b2Body* FindBodyNaming(ActorId actor) {
   for (b2Body* body = physics_world->GetBodyList(); body != nullptr; body = body->GetNext()) {
     if (BodyActor(body) == actor) return body;
   }
@@ -187,25 +187,20 @@ b2Body* FindBodyNaming(Actor* actor) {
 }
 }  // namespace
 
-void ReleaseActorBodies(Actor* actor) {
-  if (actor == nullptr) return;
-  ForgetActorInRigidbodies(actor);
-  if (physics_world == nullptr || bodies_per_actor.count(actor) == 0) return;
+void ReleaseActorBodies(ActorId actor) {
+  if (physics_world == nullptr || bodies_per_actor.count(actor.value) == 0) return;
   // One body at a time, looked up afresh: exit callbacks of one destruction may
   // destroy or build others.
   while (b2Body* body = FindBodyNaming(actor)) {
-    auto owner = body_owners.find(body);
-    if (owner == body_owners.end()) {
+    Rigidbody* owner = BodyOwner(body);
+    if (owner == nullptr) {
       ClearFixtureActors(body);  // already queued for destruction
       continue;
     }
-    owner->second->body = nullptr;
-    body_owners.erase(owner);
+    owner->body = nullptr;
     // While the world is busy the body can only be queued: make its fixtures
     // anonymous so that nothing reaches the actor meanwhile.
     if (PhysicsWorldBusy() || applying_changes) ClearFixtureActors(body);
     DestroyBody(body);
   }
-  // A script run by those exit callbacks may have handed the actor out again.
-  ForgetActorInRigidbodies(actor);
 }

@@ -1,8 +1,13 @@
 #pragma once
+#include <cstdint>
+#include <string>
+
 #include <box2d/b2_math.h>
 
-class Actor;
+#include "core/actor_id.h"
+
 class b2Body;
+class b2Fixture;
 class b2World;
 class ContactListener;
 class Rigidbody;
@@ -33,20 +38,26 @@ void QueueBodyTurn(Rigidbody* rigidbody, float radians);
 // a body destruction made outside the step.
 void ApplyPendingBodyChanges();
 
-// Records a body that `rigidbody` built, whose fixtures name `actor` (may be null).
-void TrackBody(b2Body* body, Rigidbody* rigidbody, Actor* actor);
+// Fixture user data naming `actor`: its id + 1 while it lives, 0 (no actor) otherwise.
+uintptr_t FixtureDataForActor(ActorId actor);
+// The actor a fixture names; none for 0 (placeholders, anonymous fixtures).
+ActorId FixtureActor(const b2Fixture* fixture);
+// Reports a body that cannot be built on the actor it names, if that actor lives.
+void ReportBodyProblem(ActorId actor, const std::string& text);
+
+// Records a body that `rigidbody` built (the body's user data names its builder).
+void TrackBody(b2Body* body, Rigidbody* rigidbody);
 // Destroys the body now, or right after the step when the world is busy. The
 // caller has already let go of it.
 void DestroyBody(b2Body* body);
+// Destroys the body at the next point where queued changes apply (after the
+// next step). For the garbage collector's path, which must not run callbacks.
+void DestroyBodyLater(b2Body* body);
 // A Rigidbody going away: its queued changes are dropped.
 void ForgetRigidbody(Rigidbody* rigidbody);
 
-// Which Rigidbody objects name which actor in their `actor` field.
-void NoteRigidbodyActor(Rigidbody* rigidbody, Actor* old_actor, Actor* new_actor);
-
-// Call when an actor object is about to be freed (after its OnDestroy calls).
-// Every body whose fixtures still name the actor loses its body, and every
-// Rigidbody naming it forgets it, so that no contact, raycast or later OnStart
-// ever hands out the freed actor. Normally there is no such body: the actor's
-// Rigidbody destroyed it in OnDestroy.
-void ReleaseActorBodies(Actor* actor);
+// Call when an actor is about to be freed (after its OnDestroy calls). Every
+// body whose fixtures still name the actor loses its body, so that no contact
+// or raycast reaches the actor's end. Normally there is no such body: the
+// actor's Rigidbody destroyed it in OnDestroy.
+void ReleaseActorBodies(ActorId actor);

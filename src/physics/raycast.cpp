@@ -21,10 +21,10 @@ bool IsFinite(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 float RaycastCallback::ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
                                      float fraction) {
-  const uintptr_t actor = fixture->GetUserData().pointer;
-  if (actor == 0) return kIgnoreFixture;
+  const ActorId actor = FixtureActor(fixture);
+  if (actor.IsNone()) return kIgnoreFixture;
   if (std::isnan(fraction)) return kIgnoreFixture;  // would break the map's ordering
-  hits[fraction] = HitResult{reinterpret_cast<Actor*>(actor), point, normal, fixture->IsSensor()};
+  hits[fraction] = HitResult{actor, point, normal, fixture->IsSensor()};
   return kContinueFullRay;
 }
 

@@ -13,7 +13,6 @@
 #include "physics/physics_constants.h"
 #include "physics/physics_world.h"
 #include "physics/vector2.h"
-#include "scene/actor.h"
 
 namespace {
 b2BodyType BodyTypeFromName(const std::string& name) {
@@ -138,17 +137,14 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       key(other.key),
       actor(other.actor),
       enabled(other.enabled),
-      body(nullptr) {
-  NoteRigidbodyActor(this, nullptr, actor);
-}
+      body(nullptr) {}
 
 Rigidbody::~Rigidbody() {
-  NoteRigidbodyActor(this, actor, nullptr);
   ForgetRigidbody(this);
   if (body != nullptr) {
     b2Body* old = body;
     body = nullptr;
-    DestroyBody(old);
+    DestroyBodyLater(old);
   }
 }
 
@@ -171,7 +167,7 @@ void Rigidbody::BuildBody() {
   // Properties may have changed since a queued OnStart checked them.
   const std::string problem = FindBodyProblem(*this);
   if (!problem.empty()) {
-    if (actor != nullptr) actor->ReportError(problem);
+    ReportBodyProblem(actor, problem);
     return;
   }
   b2World* world = EnsurePhysicsWorld();
@@ -193,7 +189,8 @@ void Rigidbody::BuildBody() {
   body = world->CreateBody(&definition);
 
   // The collider comes before the trigger. A shape type we do not know gets no fixture.
-  const uintptr_t actor_data = reinterpret_cast<uintptr_t>(actor);
+  // A gone actor is named by nobody: its fixtures then touch nothing in scripts.
+  const uintptr_t actor_data = FixtureDataForActor(actor);
   bool has_fixture = false;
   ShapeChoice choice;
   auto add_fixture = [&](const b2Shape* shape, bool is_sensor, uint16 category, uint16 mask) {
@@ -238,7 +235,7 @@ void Rigidbody::BuildBody() {
   }
 
   body->SetTransform(body->GetPosition(), rotation * kDegreesToRadians);
-  TrackBody(body, this, actor);
+  TrackBody(body, this);
 }
 
 void Rigidbody::OnDestroy() {
@@ -247,11 +244,6 @@ void Rigidbody::OnDestroy() {
   b2Body* old = body;
   body = nullptr;  // a script run by the exit callbacks sees no body any more
   DestroyBody(old);
-}
-
-void Rigidbody::SetActor(Actor* new_actor) {
-  NoteRigidbodyActor(this, actor, new_actor);
-  actor = new_actor;
 }
 
 // ---------------------------------------------------------------------------

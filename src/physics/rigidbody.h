@@ -3,7 +3,8 @@
 
 #include <box2d/b2_math.h>
 
-class Actor;
+#include "core/actor_id.h"
+
 class b2Body;
 
 // A body in the physics world, as a native component. The properties are read
@@ -25,7 +26,9 @@ class Rigidbody {
   // Copies every property; the copy has no body of its own until its OnStart.
   Rigidbody(const Rigidbody& other);
   Rigidbody& operator=(const Rigidbody& other) = delete;
-  // Only objects made by scripts with Rigidbody() are ever destroyed; their body goes too.
+  // A component's Rigidbody belongs to Lua's userdata and is freed once its actor
+  // has let go of it and no script holds it; Lua may collect it at any allocation,
+  // so a body still held then is destroyed at the next safe point (after a step).
   ~Rigidbody();
 
   float x = 0.0f;
@@ -50,7 +53,7 @@ class Rigidbody {
   float trigger_radius = 0.5f;
   std::string type = "Rigidbody";
   std::string key = "???";
-  Actor* actor = nullptr;  // not owned
+  ActorId actor;  // fixtures built by OnStart name it while it lives
   bool enabled = true;
   b2Body* body = nullptr;  // owned by the physics world; hidden from scripts
 
@@ -77,9 +80,6 @@ class Rigidbody {
   void OnStart();
   // Destroys the body; nothing happens when there is none.
   void OnDestroy();
-
-  // Sets `actor`, keeping track of which Rigidbody names which actor.
-  void SetActor(Actor* new_actor);
 
   // The queued forms, run by ApplyPendingBodyChanges once the world is unlocked.
   // BuildBody reports refused values on the actor instead of throwing.

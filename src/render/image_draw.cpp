@@ -11,6 +11,7 @@
 #include "helper/helper.h"
 #include "render/camera.h"
 #include "render/draw_math.h"
+#include "render/image_pixels.h"
 #include "render/shape_draw.h"
 
 DrawQueue<ImageDrawRequest> image_draw_queue;
@@ -56,6 +57,15 @@ void TextureSize(SDL_Texture* texture, int& width, int& height) {
     width = 0;
     height = 0;
   }
+}
+
+// The decoder sees only files that LoadImageSurface accepts.
+SDL_Texture* LoadImageTexture(const std::string& path) {
+  SDL_Surface* surface = LoadImageSurface(path);
+  if (surface == nullptr) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl_renderer, surface);
+  SDL_FreeSurface(surface);
+  return texture;
 }
 
 // Puts the surviving scene rectangles among the surviving images (both in call
@@ -126,7 +136,7 @@ SDL_Texture* GetImage(const std::string& name) {
                                                FileStemsIn("resources/images", ".png")));
   }
   // A file that does not decode is cached as an empty texture: it draws nothing.
-  SDL_Texture* texture = IMG_LoadTexture(sdl_renderer, path.c_str());
+  SDL_Texture* texture = LoadImageTexture(path);
   image_textures.emplace(name, texture);
   return texture;
 }

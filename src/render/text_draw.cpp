@@ -3,11 +3,14 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
+#include <list>
+#include <iostream>
 #include <unordered_map>
 #include <vector>
 
 #include "core/closest_names.h"
 #include "core/process_exit.h"
+#include "core/regular_file.h"
 #include "core/renderer.h"
 #include "render/draw_math.h"
 
@@ -26,7 +29,21 @@ std::vector<TextDrawRequest> text_draw_queue;
 size_t text_queue_size = 0;
 
 std::unordered_map<std::string, TTF_Font*> fonts;
-std::unordered_map<std::string, SDL_Texture*> text_textures;
+
+// Rendered texts, most recently drawn first. A text whose content changes every
+// frame (a timer) makes a new texture every frame, so the cache is bounded: past
+// the budget the least recently drawn textures go, and are rendered again, with
+// the same pixels, if they are drawn again.
+struct CachedText {
+  std::string key;
+  SDL_Texture* texture;  // null: the text shows nothing
+  size_t bytes;          // pixels at 4 bytes each, plus the key
+};
+std::list<CachedText> text_lru;
+// Views into the keys of text_lru's nodes, which never move.
+std::unordered_map<std::string_view, std::list<CachedText>::iterator> text_textures;
+size_t text_texture_bytes = 0;
+size_t text_texture_budget = kTextTextureBudgetBytes;
 
 // Built per call; kept to reuse their storage.
 std::string font_key_buffer;
@@ -43,6 +60,30 @@ void BuildFontKey(std::string& key, std::string_view font_name, int size) {
   key.assign(font_name);
   key.push_back('_');
   AppendNumber(key, size);
+}
+
+// Charged per entry on top of its pixels, so that entries without a texture
+// (no font, empty text) count too.
+constexpr size_t kTextEntryOverheadBytes = 64;
+
+size_t TextureBytes(SDL_Texture* texture) {
+  int width = 0, height = 0;
+  if (texture == nullptr || SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) {
+    return 0;
+  }
+  return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}
+
+// Drops least recently drawn textures until the cache fits its budget; the most
+// recent one always stays.
+void EvictTextTextures() {
+  while (text_texture_bytes > text_texture_budget && text_lru.size() > 1) {
+    CachedText& oldest = text_lru.back();
+    text_textures.erase(oldest.key);
+    if (oldest.texture != nullptr) SDL_DestroyTexture(oldest.texture);
+    text_texture_bytes -= oldest.bytes;
+    text_lru.pop_back();
+  }
 }
 
 SDL_Texture* RenderTextTexture(const TextDrawRequest& request) {
@@ -70,8 +111,22 @@ TTF_Font* GetFont(std::string_view font_name, int size) {
                                                FileStemsIn("resources/fonts", ".ttf")));
   }
   // A size below 1 point has no glyphs to render; such a font stays empty and
-  // its text shows nothing, like a file that does not open.
-  TTF_Font* font = size > 0 ? TTF_OpenFont(path.c_str(), size) : nullptr;
+  // its text shows nothing, like a file that does not open. So does a size
+  // beyond kMaxFontSize, whose glyphs alone would take gigabytes, and a path
+  // that is not a regular file (the font library would block on a FIFO).
+  TTF_Font* font = nullptr;
+  if (size > kMaxFontSize) {
+    std::cerr << "warning: font " << name << " at size " << size << " not opened: sizes above "
+              << kMaxFontSize << " points draw nothing" << std::endl;
+  } else if (size > 0) {
+    SDL_RWops* file = OpenRegularFileRW(path.string());
+    if (file == nullptr) {
+      std::cerr << "warning: skipping " << path.string() << ": not a readable regular file"
+                << std::endl;
+    } else {
+      font = TTF_OpenFontRW(file, 1, size);
+    }
+  }
   fonts.emplace(font_key_buffer, font);
   return font;
 }
@@ -89,6 +144,11 @@ void BuildTextKey(std::string& key, const std::string& content, const std::strin
 
 size_t FontCount() { return fonts.size(); }
 size_t TextTextureCount() { return text_textures.size(); }
+size_t TextTextureBytes() { return text_texture_bytes; }
+void SetTextTextureBudget(size_t bytes) {
+  text_texture_budget = bytes;
+  EvictTextTextures();
+}
 
 void DrawText() {
   SDL_RenderSetScale(sdl_renderer, 1.0f, 1.0f);
@@ -96,12 +156,17 @@ void DrawText() {
     const TextDrawRequest& request = text_draw_queue[i];
     BuildTextKey(text_key_buffer, request.content, request.font_key, request.color);
     SDL_Texture* texture = nullptr;
-    auto found = text_textures.find(text_key_buffer);
+    auto found = text_textures.find(std::string_view(text_key_buffer));
     if (found != text_textures.end()) {
-      texture = found->second;
+      text_lru.splice(text_lru.begin(), text_lru, found->second);  // now the most recent
+      texture = found->second->texture;
     } else {
       texture = RenderTextTexture(request);
-      text_textures.emplace(text_key_buffer, texture);
+      const size_t bytes = TextureBytes(texture) + text_key_buffer.size() + kTextEntryOverheadBytes;
+      text_lru.push_front(CachedText{text_key_buffer, texture, bytes});
+      text_textures.emplace(std::string_view(text_lru.front().key), text_lru.begin());
+      text_texture_bytes += bytes;
+      EvictTextTextures();
     }
     if (texture == nullptr) continue;
     int width = 0, height = 0;

@@ -10,6 +10,11 @@ void DrawText();
 // Empties the text queue (a scene change does this).
 void ClearTextQueue();
 
+// Largest font size opened, in points. Above it a size draws nothing (one
+// warning on standard error per font and size): one glyph at 20,000 points
+// takes gigabytes.
+inline constexpr int kMaxFontSize = 1000;
+
 // Cached font of resources/fonts/<name>.ttf at `size` points, keyed
 // name + "_" + size; a missing file is fatal. Null when the file does not open.
 TTF_Font* GetFont(std::string_view font_name, int size);
@@ -19,10 +24,17 @@ TTF_Font* GetFont(std::string_view font_name, int size);
 void BuildTextKey(std::string& key, const std::string& content, const std::string& font_key,
                   SDL_Color color);
 
-// Cache sizes: fonts opened (one per name and size) and text textures
-// rendered (one per distinct text key) so far.
+// Bytes of text textures the cache may keep (4 bytes a pixel, plus a little
+// per entry); beyond it the least recently drawn are evicted.
+inline constexpr size_t kTextTextureBudgetBytes = 32 * 1024 * 1024;
+
+// Cache sizes: fonts opened (one per name and size, never evicted) and text
+// textures held now (one per distinct text key), with their bytes.
 size_t FontCount();
 size_t TextTextureCount();
+size_t TextTextureBytes();
+// Changes the text texture budget (kTextTextureBudgetBytes at start), evicting at once; for tests.
+void SetTextTextureBudget(size_t bytes);
 
 namespace Text {
 // Window pixels of the top-left corner; the font is resolved at this call.

@@ -1,7 +1,7 @@
 #include "scene/actor.h"
 
 #include <iostream>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "core/json_file.h"
 #include "core/process_exit.h"
@@ -16,40 +16,29 @@ int next_actor_id = 0;
 int next_runtime_component_id = 0;
 
 namespace {
-std::unordered_set<const LiveActorMark*>& LiveMarks() {
-  static std::unordered_set<const LiveActorMark*> marks;
-  return marks;
-}
+// Every actor object that exists, by id. Ids are never reused, so a stale id
+// finds nothing here even after its memory holds a new actor.
+std::unordered_map<int, Actor*> live_actors;
 }  // namespace
 
-LiveActorMark::LiveActorMark() { LiveMarks().insert(this); }
-LiveActorMark::~LiveActorMark() { LiveMarks().erase(this); }
-
-bool IsLiveActor(const Actor* actor) {
-  // The cast to the base only adjusts the address; the actor is not read.
-  return actor != nullptr && LiveMarks().count(static_cast<const LiveActorMark*>(actor)) != 0;
+Actor* FindActorById(ActorId id) {
+  auto found = live_actors.find(id.value);
+  return found == live_actors.end() ? nullptr : found->second;
 }
 
-namespace {
-ComponentMap& ListOf(Actor& actor, unsigned function) {
-  switch (function) {
-    case kOnStart: return actor.on_start;
-    case kOnUpdate: return actor.on_update;
-    case kOnLateUpdate: return actor.on_late_update;
-    case kOnDestroy: return actor.on_destroy;
-    case kOnCollisionEnter: return actor.on_collision_enter;
-    case kOnCollisionExit: return actor.on_collision_exit;
-    case kOnTriggerEnter: return actor.on_trigger_enter;
-    default: return actor.on_trigger_exit;
-  }
-}
-}  // namespace
+size_t LiveActorCount() { return live_actors.size(); }
+
+Actor::Actor() : id(next_actor_id++) { live_actors.emplace(id, this); }
+
 
 Actor::~Actor() {
   DestroyComponents();
-  // Bodies that the OnDestroy functions did not reach must not name a freed actor.
-  ReleaseActorBodies(this);
-  ReleaseActorScriptHandle(*this);
+  // Bodies that the OnDestroy functions did not reach go with the actor.
+  ReleaseActorBodies(ActorId{id});
+  for (const auto& [key, component] : components) ReleaseComponent(component);
+  for (const auto& [key, component] : components_to_remove) ReleaseComponent(component);
+  // From here on, every kept reference to this actor reads as gone.
+  live_actors.erase(id);
 }
 
 void Actor::StartPass() {
@@ -60,74 +49,61 @@ void Actor::StartPass() {
     for (const auto& [key, component] : starting) {
       unsigned mask = ComponentFunctionMask(*this, component);
       for (unsigned function = 0; function < kLifecycleFunctionCount; ++function) {
-        if (mask & (1u << function)) ListOf(*this, function)[key] = component;
+        if (mask & (1u << function)) lifecycle[function][key] = component;
       }
     }
   }
+  ComponentMap& on_start = lifecycle[kOnStart];
   if (on_start.empty()) return;
-  for (const auto& [key, component] : on_start) {
-    if (!alive) break;
-    CallComponentFunction(*this, component, kOnStart, true);
-  }
+  Dispatch(kOnStart, true);
   on_start.clear();
 }
 
-void Actor::UpdatePass() {
-  for (const auto& [key, component] : on_update) {
-    if (!alive) break;
-    CallComponentFunction(*this, component, kOnUpdate, true);
-  }
-}
+void Actor::UpdatePass() { Dispatch(kOnUpdate, true); }
 
 void Actor::LateUpdatePass() {
-  for (const auto& [key, component] : on_late_update) {
-    if (!alive) break;
-    CallComponentFunction(*this, component, kOnLateUpdate, true);
-  }
+  Dispatch(kOnLateUpdate, true);
   if (components_to_remove.empty()) return;
   ComponentMap removing;
   removing.swap(components_to_remove);
   for (const auto& [key, component] : removing) {
-    on_start.erase(key);
-    on_update.erase(key);
-    on_late_update.erase(key);
-    on_collision_enter.erase(key);
-    on_collision_exit.erase(key);
-    on_trigger_enter.erase(key);
-    on_trigger_exit.erase(key);
+    for (unsigned function = 0; function < kLifecycleFunctionCount; ++function) {
+      if (function != kOnDestroy) lifecycle[function].erase(key);
+    }
+    ComponentMap& on_destroy = lifecycle[kOnDestroy];
     auto destroy = on_destroy.find(key);
     if (destroy != on_destroy.end()) {
       on_destroy.erase(destroy);
       CallComponentFunction(*this, component, kOnDestroy, false);
     }
+    ReleaseComponent(component);
   }
 }
 
-void Actor::DispatchCollision(const ComponentMap& list, unsigned function,
-                              const CollisionInfo& collision) {
-  for (const auto& [key, component] : list) {
+void Actor::Dispatch(LifecycleFunction function, bool check_enabled,
+                     const CollisionInfo* collision) {
+  for (const auto& [key, component] : lifecycle[function]) {
     if (!alive) break;
-    CallComponentFunction(*this, component, static_cast<LifecycleFunction>(function), true,
-                          &collision);
+    CallComponentFunction(*this, component, function, check_enabled, collision);
   }
 }
 
 void Actor::OnCollisionEnter(const CollisionInfo& collision) {
-  DispatchCollision(on_collision_enter, kOnCollisionEnter, collision);
+  Dispatch(kOnCollisionEnter, true, &collision);
 }
 void Actor::OnCollisionExit(const CollisionInfo& collision) {
-  DispatchCollision(on_collision_exit, kOnCollisionExit, collision);
+  Dispatch(kOnCollisionExit, true, &collision);
 }
 void Actor::OnTriggerEnter(const CollisionInfo& collision) {
-  DispatchCollision(on_trigger_enter, kOnTriggerEnter, collision);
+  Dispatch(kOnTriggerEnter, true, &collision);
 }
 void Actor::OnTriggerExit(const CollisionInfo& collision) {
-  DispatchCollision(on_trigger_exit, kOnTriggerExit, collision);
+  Dispatch(kOnTriggerExit, true, &collision);
 }
 
 void Actor::DestroyComponents() {
   ComponentMap destroying;
-  destroying.swap(on_destroy);
+  destroying.swap(lifecycle[kOnDestroy]);
   for (const auto& [key, component] : destroying) {
     CallComponentFunction(*this, component, kOnDestroy, false);
   }
@@ -182,7 +158,6 @@ std::shared_ptr<Actor> ActorFromJson(const rapidjson::Value& record, const std::
     actor = InstantiateTemplate(JsonString(record["template"], "template", path));
   } else {
     actor = std::make_shared<Actor>();
-    actor->id = next_actor_id++;
   }
   if (record.HasMember("name")) actor->name = JsonString(record["name"], "name", path);
   if (!record.HasMember("components")) return actor;

@@ -1,66 +1,40 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include <rapidjson/document.h>
 
+#include "core/actor_id.h"
 #include "scene/component_map.h"
+#include "scripting/lifecycle_function.h"
 
 struct CollisionInfo;
 
-// The Lua userdata that stands for an actor, made on first use and shared by
-// every script that holds the actor. Copies of an actor (templates) get their own.
-struct ActorScriptHandle {
-  int ref = -2;  // registry reference; -2 means none yet
-  ActorScriptHandle() = default;
-  ActorScriptHandle(const ActorScriptHandle&) {}
-  ActorScriptHandle& operator=(const ActorScriptHandle&) { return *this; }
-};
-
-// Marks an actor object as existing from construction to destruction. Records
-// that scripts keep (a CollisionInfo, a HitResult) hold plain actor pointers; the
-// binding asks IsLiveActor before it turns such a pointer into the actor's userdata.
-class LiveActorMark {
- protected:
-  LiveActorMark();
-  LiveActorMark(const LiveActorMark&) : LiveActorMark() {}
-  LiveActorMark& operator=(const LiveActorMark&) { return *this; }
-  ~LiveActorMark();
-  friend bool IsLiveActor(const class Actor* actor);
-};
-
-// Whether `actor` points at an actor object that still exists. Never reads *actor.
-bool IsLiveActor(const class Actor* actor);
-
-class alignas(64) Actor : public LiveActorMark {
+// An actor takes the next id when it is built and is in the id table
+// (FindActorById) until it is freed. Copies would share an id, so there are none.
+class alignas(64) Actor {
  public:
-  Actor() = default;
-  Actor(const Actor&) = default;
+  Actor();
+  Actor(const Actor&) = delete;
+  Actor& operator=(const Actor&) = delete;
   ~Actor();
 
   // What the three per-frame sweeps read comes first, so that a sweep over
   // thousands of actors touches as few cache lines per actor as possible.
   bool alive = true;
   ComponentMap components_to_start;
-  ComponentMap on_start;
-  ComponentMap on_update;
-  ComponentMap on_late_update;
+  // Per lifecycle function, the started components that define it, by key.
+  std::array<ComponentMap, kLifecycleFunctionCount> lifecycle;
   ComponentMap components_to_remove;
 
   std::string name;
-  int id = -1;
+  const int id;
   bool dont_destroy = false;
 
   ComponentMap components;
   std::unordered_map<std::string, ComponentMap> components_by_type;
-  ComponentMap on_destroy;
-  ComponentMap on_collision_enter;
-  ComponentMap on_collision_exit;
-  ComponentMap on_trigger_enter;
-  ComponentMap on_trigger_exit;
-
-  ActorScriptHandle script_handle;
 
   void StartPass();
   void UpdatePass();
@@ -87,8 +61,9 @@ class alignas(64) Actor : public LiveActorMark {
   void RemoveComponent(const ComponentRef& component);
 
  private:
-  void DispatchCollision(const ComponentMap& list, unsigned function,
-                         const CollisionInfo& collision);
+  // Calls `function` on every component of its list while the actor lives.
+  void Dispatch(LifecycleFunction function, bool check_enabled,
+                const CollisionInfo* collision = nullptr);
 };
 
 // Set whenever a component is attached; lets the start sweep skip a frame in
@@ -98,6 +73,11 @@ extern bool components_waiting_to_start;
 // Process-wide counters, never reset.
 extern int next_actor_id;
 extern int next_runtime_component_id;
+
+// The live actor with this id, or null once it has been freed (or never was).
+Actor* FindActorById(ActorId id);
+// Actor objects that exist now, registered or not (template prototypes count).
+size_t LiveActorCount();
 
 // Builds an actor from a JSON actor record (not registered). `path` names the
 // file for error messages.

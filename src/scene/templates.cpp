@@ -9,7 +9,7 @@
 #include "scripting/component.h"
 #include "scripting/lifecycle.h"
 
-std::unordered_map<std::string, Actor> templates;
+std::unordered_map<std::string, std::shared_ptr<Actor>> templates;
 
 namespace {
 constexpr const char* kTemplatesPath = "resources/actor_templates";
@@ -24,7 +24,7 @@ void LoadTemplates() {
     rapidjson::Document document;
     ReadJsonFile(path, document);
     std::shared_ptr<Actor> actor = ActorFromJson(document, path);
-    templates.insert_or_assign(entry.path().stem().string(), *actor);
+    templates.insert_or_assign(entry.path().stem().string(), actor);
   }
 }
 
@@ -34,26 +34,14 @@ std::shared_ptr<Actor> InstantiateTemplate(const std::string& name) {
     ExitWithMessage("error: template " + name + " is missing",
                     "note: " + MissingNameNote("template", name, FileStemsIn(kTemplatesPath, "")));
   }
-  const Actor& prototype = found->second;
+  const Actor& prototype = *found->second;
 
-  auto actor = std::make_shared<Actor>(prototype);
-  actor->components.clear();
-  actor->components_by_type.clear();
-  actor->on_start.clear();
-  actor->on_update.clear();
-  actor->on_late_update.clear();
-  actor->on_destroy.clear();
-  actor->on_collision_enter.clear();
-  actor->on_collision_exit.clear();
-  actor->on_trigger_enter.clear();
-  actor->on_trigger_exit.clear();
-  actor->components_to_start.clear();
-  actor->components_to_remove.clear();
-
+  // The instance takes the next id; its components are made from the prototype's.
+  auto actor = std::make_shared<Actor>();
+  actor->name = prototype.name;
   for (const auto& [key, component] : prototype.components) {
     AddComponentFromJson(*actor, key, ReadComponentString(component, "type"), component, nullptr,
                          "template " + name);
   }
-  actor->id = next_actor_id++;
   return actor;
 }

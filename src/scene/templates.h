@@ -5,7 +5,8 @@
 
 class Actor;
 
-extern std::unordered_map<std::string, Actor> templates;
+// Prototype actors by template name; never registered, live to the end.
+extern std::unordered_map<std::string, std::shared_ptr<Actor>> templates;
 
 void LoadTemplates();
 // A new, unregistered actor made from the template; a missing template is fatal.

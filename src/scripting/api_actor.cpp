@@ -1,34 +1,8 @@
 #include "scene/actor.h"
 #include "scene/actor_registry.h"
 #include "scripting/api.h"
+#include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
-
-// Actors are engine-owned: one shared pointer userdata per actor, cleared when
-// the actor goes away (ReleaseActorScriptHandle), never freed by Lua.
-namespace luab {
-void Stack<Actor*>::Push(lua_State* L, Actor* value) {
-  // A kept CollisionInfo or HitResult may name an actor that has gone: nil then.
-  if (!IsLiveActor(value)) {
-    lua_pushnil(L);
-    return;
-  }
-  if (value->script_handle.ref == -2) {
-    PushPointer<Actor>(L, value);                                // stack: userdata
-    value->script_handle.ref = luaL_ref(L, LUA_REGISTRYINDEX);   // stack: (empty)
-  }
-  lua_rawgeti(L, LUA_REGISTRYINDEX, value->script_handle.ref);  // stack: userdata
-}
-
-Actor* Stack<Actor*>::Get(lua_State* L, int index) {
-  if (lua_isnil(L, index)) return nullptr;
-  auto* box = static_cast<PointerBox*>(TestInstance<Actor>(L, index));
-  if (box == nullptr) {
-    throw ArgumentError(index, std::string("Actor expected, got ") + TypeNameAt(L, index));
-  }
-  if (box->object == nullptr) throw std::runtime_error("Actor no longer exists");
-  return static_cast<Actor*>(box->object);
-}
-}  // namespace luab
 
 namespace {
 // Pushes a new table holding the values at keys 1, 2, ...
@@ -68,14 +42,20 @@ Actor* Actor_Instantiate(const std::string& template_name) {
 
 // stack: value. Anything but a live actor is ignored.
 int Actor_Destroy(lua_State* L) {
-  auto* box = static_cast<luab::PointerBox*>(luab::TestInstance<Actor>(L, 1));
-  if (box != nullptr && box->object != nullptr) DestroyActor(static_cast<Actor*>(box->object));
+  if (Actor* actor = luab::TestLiveInstance<Actor>(L, 1)) DestroyActor(actor);
   return 0;
 }
+
+Actor* FindActor_ById(int id) { return FindActorById(ActorId{id}); }
+int ActorIdOf(const Actor& actor) { return actor.id; }
 }  // namespace
 
+// Engine-owned, by id: one shared userdata per actor that finds the actor by its
+// id on every use, so a script that keeps an actor past its end gets
+// "Actor no longer exists" instead of freed memory. Lua never frees actors.
 void RegisterActorClass(lua_State* L) {
-  luab::Class<Actor>(L, "Actor", luab::Ownership::EnginePointer)
+  luab::Class<Actor>(L, "Actor", luab::Ownership::EngineId)
+      .Identity(&FindActor_ById, &ActorIdOf)
       .Method<&Actor::GetName>("GetName")
       .Method<&Actor::GetID>("GetID")
       .Method<&Actor::GetComponentByKey>("GetComponentByKey")
@@ -92,3 +72,14 @@ void RegisterActorNamespace(lua_State* L) {
       .Function<&Actor_Instantiate>("Instantiate")
       .Function<&Actor_Destroy>("Destroy");
 }
+
+namespace luab {
+void Stack<ActorId>::Push(lua_State* L, ActorId id) {
+  Stack<Actor*>::Push(L, FindActorById(id));  // a gone actor pushes nil
+}
+
+ActorId Stack<ActorId>::Get(lua_State* L, int index) {
+  Actor* actor = Stack<Actor*>::Get(L, index);
+  return actor == nullptr ? ActorId{} : ActorId{actor->id};
+}
+}  // namespace luab

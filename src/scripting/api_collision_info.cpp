@@ -1,5 +1,6 @@
 #include "physics/collision_info.h"
 #include "scripting/api.h"
+#include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
 
 // Value type: scripts receive copies, owned by Lua; no constructor.

@@ -1,9 +1,11 @@
 #include "particles/particle_system.h"
 #include "scripting/api.h"
+#include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
 
-// Engine-owned: a component's userdata points at a ParticleSystem that Lua never
-// frees; ParticleSystem() makes a free-standing one that Lua owns.
+// Shared: a pointer userdata that owns its ParticleSystem, whether an actor's
+// component or made by ParticleSystem(); freed when Lua collects it, which the
+// actor's own reference prevents until the actor has let go of it.
 void RegisterParticleSystemClass(lua_State* L) {
   luab::Class<ParticleSystem>(L, "ParticleSystem", luab::Ownership::EnginePointer)
       .Constructor()

@@ -1,21 +1,11 @@
-#include <string>
-
 #include "physics/rigidbody.h"
 #include "scripting/api.h"
+#include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
 
-namespace {
-// The actor goes through SetActor so that the physics side knows who names whom.
-// stack: self, key
-Actor* Rigidbody_GetActor(Rigidbody* self) { return self->actor; }
-// stack: self, key, actor
-void Rigidbody_SetActor(Rigidbody* self, const std::string& key, Actor* actor) {
-  self->SetActor(actor);
-}
-}  // namespace
-
-// Engine-owned: components are pointer userdata that Lua never frees; only a
-// Rigidbody() made by a script belongs to Lua.
+// Shared: a pointer userdata that owns its Rigidbody, whether an actor's
+// component or made by Rigidbody(); freed when Lua collects it, which the actor's
+// own reference prevents until the actor has let go of it.
 void RegisterRigidbodyClass(lua_State* L) {
   luab::Class<Rigidbody>(L, "Rigidbody", luab::Ownership::EnginePointer)
       .Constructor()
@@ -39,7 +29,7 @@ void RegisterRigidbodyClass(lua_State* L) {
       .Property<&Rigidbody::enabled>("enabled")
       .Property<&Rigidbody::key>("key")
       .Property<&Rigidbody::type>("type")
-      .Property("actor", &luab::Bind<&Rigidbody_GetActor>, &luab::Bind<&Rigidbody_SetActor>)
+      .Property<&Rigidbody::actor>("actor")
       .Property<&Rigidbody::x>("x")
       .Property<&Rigidbody::y>("y")
       .Property<&Rigidbody::body_type>("body_type")

@@ -1,3 +1,4 @@
+#include "scene/actor.h"
 #include "scene/actor_registry.h"
 #include "scripting/api.h"
 #include "scripting/lua_binding.h"

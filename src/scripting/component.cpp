@@ -26,9 +26,57 @@ void RegisterComponent(Actor& actor, const std::string& key, const ComponentRef&
   components_waiting_to_start = true;
 }
 
-// Pushes the Lua value of one override; returns false when the member is skipped.
-bool PushOverrideValue(lua_State* L, const rapidjson::Value& value, const std::string& member,
-                       const std::string& key, const std::string& path) {
+void ApplyComponentOverrides(const ComponentRef& component, const rapidjson::Value& overrides,
+                             const std::string& key, const std::string& path) {
+  lua_State* L = lua_state;
+  for (auto member = overrides.MemberBegin(); member != overrides.MemberEnd(); ++member) {
+    std::string name(member->name.GetString(), member->name.GetStringLength());
+    const OverrideConversion conversion = PushOverrideValue(L, member->value);  // stack: value?
+    if (conversion == OverrideConversion::NotAValue) {
+      ExitWithMessage("error: component " + key + " in " + path + " sets " + name +
+                      " to an array or object, which components cannot hold\n");
+    }
+    if (conversion == OverrideConversion::Skipped) continue;
+    try {
+      component->SetRef(name.c_str(), luab::LuaRef::PopFromStack(L));
+    } catch (const luab::LuaException& error) {
+      ExitWithMessage("error: component " + key + " in " + path + " cannot take " + name +
+                      ": " + error.what() + "\n");
+    }
+  }
+}
+
+template <class Native>
+ComponentRef MakeNative(const ComponentRef& parent) {
+  Native* object = nullptr;
+  if (parent != nullptr) {
+    parent->Push();  // stack: parent userdata
+    if (Native* prototype = luab::TestLiveInstance<Native>(lua_state, -1)) {
+      object = new Native(*prototype);
+    }
+    lua_pop(lua_state, 1);  // stack: (empty)
+  }
+  if (object == nullptr) object = new Native();
+  // Lua owns it: the actor's reference keeps it until the actor lets go of it.
+  luab::PushPointer<Native>(lua_state, object, true);  // stack: userdata
+  return std::make_shared<luab::LuaRef>(luab::LuaRef::PopFromStack(lua_state));
+}
+}  // namespace
+
+void ReleaseComponent(const ComponentRef& component) {
+  lua_State* L = lua_state;
+  if (L == nullptr || component == nullptr) return;
+  component->Push();  // stack: component
+  size_t bytes = 0;
+  if (const ParticleSystem* system = luab::TestLiveInstance<ParticleSystem>(L, -1)) {
+    bytes = system->StorageBytes();
+  }
+  lua_pop(L, 1);  // stack: (empty)
+  constexpr size_t kKilobyte = 1024;
+  if (bytes >= kKilobyte) lua_gc(L, LUA_GCSTEP, static_cast<int>(bytes / kKilobyte));
+}
+
+OverrideConversion PushOverrideValue(lua_State* L, const rapidjson::Value& value) {
   if (value.IsString()) {
     lua_pushstring(L, value.GetString());  // up to the first NUL
   } else if (value.IsBool()) {
@@ -45,45 +93,12 @@ bool PushOverrideValue(lua_State* L, const rapidjson::Value& value, const std::s
   } else if (value.IsNull()) {
     lua_pushinteger(L, 0);
   } else if (value.IsNumber()) {
-    return false;  // an integer beyond 32 bits
+    return OverrideConversion::Skipped;  // an integer beyond 32 bits
   } else {
-    ExitWithMessage("error: component " + key + " in " + path + " sets " + member +
-                    " to an array or object, which components cannot hold\n");
+    return OverrideConversion::NotAValue;
   }
-  return true;
+  return OverrideConversion::Pushed;
 }
-
-void ApplyComponentOverrides(const ComponentRef& component, const rapidjson::Value& overrides,
-                             const std::string& key, const std::string& path) {
-  lua_State* L = lua_state;
-  for (auto member = overrides.MemberBegin(); member != overrides.MemberEnd(); ++member) {
-    std::string name(member->name.GetString(), member->name.GetStringLength());
-    if (!PushOverrideValue(L, member->value, name, key, path)) continue;  // stack: value
-    try {
-      component->SetRef(name.c_str(), luab::LuaRef::PopFromStack(L));
-    } catch (const luab::LuaException& error) {
-      ExitWithMessage("error: component " + key + " in " + path + " cannot take " + name +
-                      ": " + error.what() + "\n");
-    }
-  }
-}
-
-template <class Native>
-ComponentRef MakeNative(const ComponentRef& parent) {
-  Native* object = nullptr;
-  if (parent != nullptr) {
-    parent->Push();  // stack: parent userdata
-    auto* box = static_cast<luab::PointerBox*>(luab::TestInstance<Native>(lua_state, -1));
-    lua_pop(lua_state, 1);
-    if (box != nullptr && box->object != nullptr) {
-      object = new Native(*static_cast<Native*>(box->object));
-    }
-  }
-  if (object == nullptr) object = new Native();
-  luab::PushPointer<Native>(lua_state, object);  // stack: userdata
-  return std::make_shared<luab::LuaRef>(luab::LuaRef::PopFromStack(lua_state));
-}
-}  // namespace
 
 ComponentRef CreateLuaComponent(Actor& actor, const std::string& key,
                                 const std::string& type_name, const ComponentRef& parent) {

@@ -152,13 +152,3 @@ void SetComponentEnabled(const ComponentRef& component, bool enabled) {
 }
 
 bool SameComponent(const ComponentRef& a, const ComponentRef& b) { return a->RawEquals(*b); }
-
-void ReleaseActorScriptHandle(Actor& actor) {
-  if (actor.script_handle.ref == -2 || lua_state == nullptr) return;
-  lua_rawgeti(lua_state, LUA_REGISTRYINDEX, actor.script_handle.ref);  // stack: userdata
-  auto* box = static_cast<luab::PointerBox*>(lua_touserdata(lua_state, -1));
-  if (box != nullptr) box->object = nullptr;
-  lua_pop(lua_state, 1);
-  luaL_unref(lua_state, LUA_REGISTRYINDEX, actor.script_handle.ref);
-  actor.script_handle.ref = -2;
-}

@@ -3,19 +3,8 @@
 #include <string>
 
 #include "scene/actor.h"
+#include "scripting/lifecycle_function.h"
 
-// Bits of ComponentFunctionMask, in the order the start pass sorts components.
-enum LifecycleFunction : unsigned {
-  kOnStart = 0,
-  kOnUpdate,
-  kOnLateUpdate,
-  kOnDestroy,
-  kOnCollisionEnter,
-  kOnCollisionExit,
-  kOnTriggerEnter,
-  kOnTriggerExit,
-  kLifecycleFunctionCount
-};
 extern const char* const kLifecycleFunctionNames[kLifecycleFunctionCount];
 
 // One bit per lifecycle field of the component that holds a function.
@@ -34,6 +23,3 @@ std::string ReadComponentString(const ComponentRef& component, const char* field
 void SetComponentEnabled(const ComponentRef& component, bool enabled);
 // Whether both refer to the same Lua value.
 bool SameComponent(const ComponentRef& a, const ComponentRef& b);
-
-// Lets scripts that still hold the actor see that it is gone.
-void ReleaseActorScriptHandle(Actor& actor);

@@ -188,6 +188,34 @@ bool LuaRef::RawEquals(const LuaRef& other) const {
 }
 
 // ---------------------------------------------------------------------------
+// Id userdata
+
+void PushIdUserdata(lua_State* L, const char* name, int id) {
+  luaL_getmetatable(L, name);                      // stack: mt
+  if (lua_getfield(L, -1, "instances") != LUA_TTABLE) {  // stack: mt, instances | nil
+    lua_pop(L, 1);                                 // stack: mt
+    lua_newtable(L);                               // stack: mt, instances
+    lua_createtable(L, 0, 1);                      // stack: mt, instances, weak
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");                 // stack: mt, instances, weak
+    lua_setmetatable(L, -2);                       // stack: mt, instances
+    lua_pushvalue(L, -1);                          // stack: mt, instances, instances
+    lua_setfield(L, -3, "instances");              // stack: mt, instances
+  }
+  if (lua_rawgeti(L, -1, id) == LUA_TNIL) {        // stack: mt, instances, userdata | nil
+    lua_pop(L, 1);                                 // stack: mt, instances
+    auto* box = static_cast<IdBox*>(lua_newuserdatauv(L, sizeof(IdBox), 0));
+    box->id = id;                                  // stack: mt, instances, userdata
+    lua_pushvalue(L, -3);                          // stack: mt, instances, userdata, mt
+    lua_setmetatable(L, -2);                       // stack: mt, instances, userdata
+    lua_pushvalue(L, -1);                          // stack: mt, instances, userdata, userdata
+    lua_rawseti(L, -3, id);                        // stack: mt, instances, userdata
+  }
+  lua_replace(L, -3);                              // stack: userdata, instances
+  lua_pop(L, 1);                                   // stack: userdata
+}
+
+// ---------------------------------------------------------------------------
 // Registration and errors
 
 namespace detail {

@@ -260,13 +260,28 @@ struct Stack<std::shared_ptr<LuaRef>> {
 enum class Ownership {
   EnginePointer,  // userdata holds a pointer; Lua frees only what its constructor made
   Value,          // userdata holds its own copy of the value
+  EngineId,       // userdata holds the object's never-reused id, looked up on every use
 };
 
 template <class T>
 struct ClassInfo {
   static inline const char* name = nullptr;  // set by Class<T>; also the metatable's registry key
   static inline Ownership ownership = Ownership::Value;
+  // EngineId classes: the live object with an id (null once it has gone), and an object's id.
+  static inline T* (*find_by_id)(int id) = nullptr;
+  static inline int (*id_of)(const T& object) = nullptr;
+  // EnginePointer classes: objects Lua owns now (made, not yet collected).
+  static inline size_t owned_count = 0;
 };
+
+// Block of an EngineId userdata.
+struct IdBox {
+  int id;
+};
+
+// Pushes the one userdata of class `name` for `id`, made on first use and shared
+// while any script holds it (a weak cache per class), so that == compares objects.
+void PushIdUserdata(lua_State* L, const char* name, int id);
 
 // Block of a pointer userdata. `object` becomes null when the engine lets go of
 // an object that scripts may still hold (see SetPointerUserdataTarget).
@@ -289,7 +304,42 @@ void PushPointer(lua_State* L, T* object, bool owned_by_lua = false) {
   auto* box = static_cast<PointerBox*>(lua_newuserdatauv(L, sizeof(PointerBox), 0));
   box->object = object;
   box->owned_by_lua = owned_by_lua;
+  if (owned_by_lua) ++ClassInfo<T>::owned_count;
   luaL_setmetatable(L, ClassInfo<T>::name);  // stack: userdata
+}
+
+// The object of the instance of T at `index`: the one path from a userdata to its
+// object. Not an instance: an argument error. An engine object that has gone
+// (a cleared pointer, an id no longer in use): "<Class> no longer exists".
+template <class T>
+T* GetInstance(lua_State* L, int index) {
+  void* block = TestInstance<T>(L, index);
+  if (block == nullptr) {
+    throw ArgumentError(index, std::string(ClassInfo<T>::name) + " expected, got " +
+                                   TypeNameAt(L, index));
+  }
+  void* object = nullptr;
+  switch (ClassInfo<T>::ownership) {
+    case Ownership::Value: return static_cast<T*>(block);
+    case Ownership::EngineId: object = ClassInfo<T>::find_by_id(static_cast<IdBox*>(block)->id); break;
+    case Ownership::EnginePointer: object = static_cast<PointerBox*>(block)->object; break;
+  }
+  if (object == nullptr) throw std::runtime_error(std::string(ClassInfo<T>::name) + " no longer exists");
+  return static_cast<T*>(object);
+}
+
+// The live object of an engine-owned instance at `index`, or null for anything
+// else (another type, a gone object). Never raises.
+template <class T>
+T* TestLiveInstance(lua_State* L, int index) {
+  void* block = TestInstance<T>(L, index);
+  if (block == nullptr) return nullptr;
+  switch (ClassInfo<T>::ownership) {
+    case Ownership::Value: return static_cast<T*>(block);
+    case Ownership::EngineId: return ClassInfo<T>::find_by_id(static_cast<IdBox*>(block)->id);
+    case Ownership::EnginePointer: return static_cast<T*>(static_cast<PointerBox*>(block)->object);
+  }
+  return nullptr;
 }
 
 // T* converts to and from an instance; nil is null. For an engine-owned class
@@ -301,24 +351,16 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
     if (value == nullptr) {
       lua_pushnil(L);
     } else if (ClassInfo<T>::ownership == Ownership::Value) {
-      Stack<T>::Push(L, *value);
+      if constexpr (std::is_copy_constructible_v<T>) Stack<T>::Push(L, *value);
+    } else if (ClassInfo<T>::ownership == Ownership::EngineId) {
+      PushIdUserdata(L, ClassInfo<T>::name, ClassInfo<T>::id_of(*value));
     } else {
       PushPointer<T>(L, value);
     }
   }
   static T* Get(lua_State* L, int index) {
     if (lua_isnil(L, index)) return nullptr;
-    void* block = TestInstance<T>(L, index);
-    if (block == nullptr) {
-      throw ArgumentError(index, std::string(ClassInfo<T>::name) + " expected, got " +
-                                     TypeNameAt(L, index));
-    }
-    if (ClassInfo<T>::ownership == Ownership::Value) return static_cast<T*>(block);
-    auto* box = static_cast<PointerBox*>(block);
-    if (box->object == nullptr) {
-      throw std::runtime_error(std::string(ClassInfo<T>::name) + " no longer exists");
-    }
-    return static_cast<T*>(box->object);
+    return GetInstance<T>(L, index);
   }
 };
 
@@ -343,32 +385,10 @@ struct Stack<T, std::enable_if_t<std::is_class_v<T> && !std::is_same_v<T, std::s
   }
 };
 
-// Actors cross as one shared userdata per actor (api_actor.cpp), so that scripts
-// can compare them and so that a script keeping an actor after the engine let go
-// of it gets an error instead of freed memory.
-}  // namespace luab
-class Actor;
-namespace luab {
-template <>
-struct Stack<Actor*> {
-  static void Push(lua_State* L, Actor* value);
-  static Actor* Get(lua_State* L, int index);  // nil gives null; a stale actor is an error
-};
-
 // `self` of a method call: index 1, an instance of T (pointer or value class).
 template <class T>
 T* GetSelf(lua_State* L) {
-  void* block = TestInstance<T>(L, 1);
-  if (block == nullptr) {
-    throw ArgumentError(1, std::string(ClassInfo<T>::name) + " expected, got " +
-                               TypeNameAt(L, 1));
-  }
-  if (ClassInfo<T>::ownership == Ownership::Value) return static_cast<T*>(block);
-  auto* box = static_cast<PointerBox*>(block);
-  if (box->object == nullptr) {
-    throw std::runtime_error(std::string(ClassInfo<T>::name) + " no longer exists");
-  }
-  return static_cast<T*>(box->object);
+  return GetInstance<T>(L, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -498,9 +518,12 @@ template <class T>
 int CollectOwned(lua_State* L) {
   if (ClassInfo<T>::ownership == Ownership::Value) {
     static_cast<T*>(lua_touserdata(L, 1))->~T();
-  } else {
+  } else if (ClassInfo<T>::ownership == Ownership::EnginePointer) {
     auto* box = static_cast<PointerBox*>(lua_touserdata(L, 1));
-    if (box->owned_by_lua) delete static_cast<T*>(box->object);
+    if (box->owned_by_lua && box->object != nullptr) {
+      delete static_cast<T*>(box->object);
+      --ClassInfo<T>::owned_count;
+    }
     box->object = nullptr;
   }
   return 0;
@@ -559,6 +582,13 @@ class Class {
     ClassInfo<T>::name = name;
     ClassInfo<T>::ownership = ownership;
     detail::CreateClassMetatable(L, name, &detail::CollectOwned<T>);
+  }
+
+  // EngineId classes: how an id finds its live object, and an object's id.
+  Class& Identity(T* (*find_by_id)(int id), int (*id_of)(const T& object)) {
+    ClassInfo<T>::find_by_id = find_by_id;
+    ClassInfo<T>::id_of = id_of;
+    return *this;
   }
 
   template <class... Args>

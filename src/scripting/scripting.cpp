@@ -6,6 +6,7 @@
 
 #include "core/closest_names.h"
 #include "core/process_exit.h"
+#include "core/regular_file.h"
 #include "scripting/api.h"
 #include "scripting/lua_binding.h"
 #include "scripting/script_errors.h"
@@ -63,6 +64,9 @@ void LoadComponentTypes() {
   for (const auto& entry : fs::directory_iterator(kComponentTypesPath, ec)) {
     const std::string path = entry.path().string();
     const std::string stem = entry.path().stem().string();
+    // Only a regular file is loaded: a FIFO would block start-up and a device
+    // would never end. Anything else fails the way an unreadable file does.
+    if (!IsRegularFile(path)) ExitWithMessage("problem with lua file " + stem);
     const std::vector<std::string> globals_before = GlobalNames(lua_state);
     // luaL_dofile: the path is the chunk name, so error messages cite the file.
     lua_pushcfunction(lua_state, &AddTraceback);              // stack: handler

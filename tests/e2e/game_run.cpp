@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +73,7 @@ GameRun RunGame(const std::string& game, const GameRunOptions& options) {
   if (fs::exists(source)) fs::copy(source, run.dir, fs::copy_options::recursive);
   if (!options.replay.empty()) WriteText(run.dir / "sdl_user_input.txt", options.replay);
   for (const auto& [relative, text] : options.files) WriteText(run.dir / relative, text);
+  if (options.prepare) options.prepare(run.dir);
   for (const auto& relative : options.fifos) {
     fs::create_directories((run.dir / relative).parent_path());
     if (mkfifo((run.dir / relative).c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
@@ -101,6 +103,19 @@ GameRun RunGame(const std::string& game, const GameRunOptions& options) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (options.autograder) setenv("AUTOGRADER", "1", 1);
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
+    if (options.memory_limit_mb > 0) {
+      if (TROUPE_SANITIZED) {
+        const char* inherited = std::getenv("ASAN_OPTIONS");
+        std::string asan = inherited != nullptr ? std::string(inherited) + ":" : std::string();
+        asan += "max_allocation_size_mb=" + std::to_string(options.memory_limit_mb / 4) +
+                ":hard_rss_limit_mb=" + std::to_string(2 * options.memory_limit_mb);
+        setenv("ASAN_OPTIONS", asan.c_str(), 1);
+      } else {
+        const rlim_t bytes = static_cast<rlim_t>(options.memory_limit_mb) * 1024 * 1024;
+        const struct rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_AS, &limit);
+      }
+    }
     execl(TROUPE_BINARY, "troupe", static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -3,6 +3,7 @@
 // reads what it left behind.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,14 @@ struct GameRunOptions {
   std::map<std::string, std::string> files; // extra files written relative to the game folder
   std::vector<std::string> fifos;           // named pipes made relative to the game folder
   int timeout_seconds = 60;
+  // Called on the game's temporary folder after the files above are written,
+  // before the run: for FIFOs, symbolic links and other special files.
+  std::function<void(const std::filesystem::path&)> prepare;
+  // When set, the run may not use more memory: the release build gets an
+  // address-space limit of this size; the sanitizer build, whose shadow memory
+  // rules such a limit out, fails any single allocation above a quarter of it
+  // and any resident size above twice it.
+  int memory_limit_mb = 0;
 };
 
 struct GameRun {

@@ -281,7 +281,7 @@ TEST(PhysicsRaycast, HitsAtTheSameFractionAreOne) {
   for (const Case& c : cases) {
     auto actor = std::make_unique<Actor>();
     Rigidbody rb;
-    rb.SetActor(actor.get());
+    rb.actor = ActorId{actor->id};
     rb.body_type = "static";
     rb.x = 5.0f;
     rb.y = 70.0f;
@@ -291,7 +291,7 @@ TEST(PhysicsRaycast, HitsAtTheSameFractionAreOne) {
     ASSERT_EQ(hits.size(), c.hit_x.size()) << c.trigger_width;
     size_t i = 0;
     for (const auto& [fraction, hit] : hits) {
-      EXPECT_EQ(hit.actor, actor.get());
+      EXPECT_EQ(hit.actor, ActorId{actor->id});
       EXPECT_FLOAT_EQ(hit.point.x, c.hit_x[i]);
       EXPECT_FLOAT_EQ(fraction, c.hit_x[i] / 10.0f);
       EXPECT_EQ(hit.normal.x, -1.0f);
@@ -301,7 +301,6 @@ TEST(PhysicsRaycast, HitsAtTheSameFractionAreOne) {
       ++i;
     }
     rb.OnDestroy();
-    rb.SetActor(nullptr);
   }
 }
 
@@ -382,12 +381,11 @@ TEST(PhysicsRigidbody, OddPropertiesAreRefusedOrSurvived) {
   for (auto& rb : built) rb->OnDestroy();
 }
 
-// An actor going away takes every body that still names it, and every Rigidbody
-// forgets it, whoever started them.
+// An actor going away takes every body that still names it, whoever started them.
 TEST(PhysicsRigidbody, ReleasedActorLeavesNoBodyBehind) {
   auto actor = std::make_unique<Actor>();
   Rigidbody owned;
-  owned.SetActor(actor.get());
+  owned.actor = ActorId{actor->id};
   owned.body_type = "static";
   owned.x = 100.0f;
   owned.OnStart();
@@ -396,11 +394,9 @@ TEST(PhysicsRigidbody, ReleasedActorLeavesNoBodyBehind) {
   ASSERT_EQ(CastRay(b2Vec2(98, 0), b2Vec2(1, 0), 4.0f).size(), 1u);
   const int bodies = physics_world->GetBodyCount();
 
-  ReleaseActorBodies(actor.get());
+  ReleaseActorBodies(ActorId{actor->id});
   EXPECT_EQ(owned.body, nullptr);
   EXPECT_EQ(copy.body, nullptr);
-  EXPECT_EQ(owned.actor, nullptr);
-  EXPECT_EQ(copy.actor, nullptr);
   EXPECT_EQ(physics_world->GetBodyCount(), bodies - 2);
   EXPECT_TRUE(CastRay(b2Vec2(98, 0), b2Vec2(1, 0), 4.0f).empty());
   actor.reset();

@@ -110,3 +110,28 @@ TEST_F(TextCacheTest, ScriptArgumentsConvertInOrder) {
               ::testing::EndsWith("bad argument #5 to 'Draw' (number expected, got nil)"));
   lua_close(L);
 }
+
+// Past its budget the cache drops the least recently drawn textures; a dropped
+// text drawn again is rendered again with the same pixels.
+TEST_F(TextCacheTest, BudgetEvictsLeastRecentlyDrawnAndRedrawsTheSame) {
+  auto draw = [this](const char* content) {
+    SDL_FillRect(surface_, nullptr, 0);
+    Text::Draw(content, 2, 2, "DejaVuSans", 16, 255, 255, 255, 255);
+    DrawText();
+    const auto* pixels = static_cast<const Uint8*>(surface_->pixels);
+    return std::string(pixels, pixels + surface_->pitch * surface_->h);
+  };
+  const std::string first = draw("one");
+  const size_t one_text = TextTextureBytes();  // the only texture so far in this process
+  ASSERT_GT(one_text, 0u);
+  SetTextTextureBudget(one_text * 2);  // room for about two texts of this size
+
+  for (const char* content : {"two", "six", "ten", "two", "six"}) draw(content);
+  EXPECT_LE(TextTextureBytes(), one_text * 2);
+  EXPECT_LE(TextTextureCount(), 2u);
+
+  // "one" was evicted long ago: drawn again, it looks the same.
+  EXPECT_EQ(draw("one"), first);
+  EXPECT_LE(TextTextureBytes(), one_text * 2);
+  SetTextTextureBudget(kTextTextureBudgetBytes);
+}

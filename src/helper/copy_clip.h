@@ -1,0 +1,40 @@
+#pragma once
+// Scaled and rotated copies that cost what the window shows.
+//
+// The software renderer builds a copy's whole destination before clipping it:
+// a 50x50 image at scale 300 becomes two 15,000 x 15,000 surfaces (gigabytes,
+// seconds) even when the window shows 640 x 360 of it. Above a budget of
+// temporary pixels, this module computes only the visible pixels itself, with
+// the renderer's own sampling arithmetic, and hands the renderer a small copy
+// that it finishes with the same blit as before: visible pixels are unchanged.
+#include <cstdint>
+
+#include <SDL2/SDL.h>
+
+namespace Helper {
+
+// Temporary pixels a copy may make the software renderer allocate before the
+// clipped path takes over (2048 x 2048, 16 MB a surface).
+inline constexpr int64_t kMaxCopyTemporaryPixels = int64_t{2048} * 2048;
+
+// Decoded pixels of a texture in the texture's own format, or null. Installed
+// at start-up by the image layer, which knows where each texture came from.
+using TexturePixelSource = SDL_Surface* (*)(SDL_Texture* texture);
+void SetTexturePixelSource(TexturePixelSource source);
+
+// Pixels the software renderer would allocate in temporary surfaces for this
+// copy (whole texture, integer geometry as SDL_RenderCopyEx takes it, under
+// the renderer's current scale); 0 when it copies without any.
+int64_t CopyTemporaryPixels(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& destination,
+                            double angle, const SDL_Point& center, SDL_RendererFlip flip);
+
+// SDL_RenderCopyEx of the whole texture. When the copy would need more than
+// `max_temporary_pixels` temporary pixels on the software renderer, only the
+// visible part is computed; a copy this path cannot reproduce (a texture that
+// is not 32-bit, not blended, or smoothly scaled) is then not drawn, with one
+// warning on standard error per run.
+void ClippedRenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& destination,
+                         double angle, const SDL_Point& center, SDL_RendererFlip flip,
+                         int64_t max_temporary_pixels = kMaxCopyTemporaryPixels);
+
+}  // namespace Helper

@@ -1,0 +1,19 @@
+#pragma once
+// The size an image file declares in its header, read without decoding it, so
+// that an image too large to hold is refused before any pixel memory exists.
+#include <cstdint>
+
+#include <SDL2/SDL_rwops.h>
+
+// Images with more pixels than this on either side are not decoded.
+inline constexpr int64_t kMaxImageSide = 16384;
+
+struct ImageHeader {
+  const char* type = nullptr;  // SDL_image's name of the format: "PNG", "BMP", "GIF", "JPG", "QOI"
+  int64_t width = 0;           // pixels
+  int64_t height = 0;          // pixels
+};
+
+// Reads the header at the start of `file` and seeks back to where it started.
+// False for a format outside the list above or a header cut short.
+bool ReadImageHeader(SDL_RWops* file, ImageHeader& header);

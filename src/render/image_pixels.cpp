@@ -1,0 +1,62 @@
+#include "render/image_pixels.h"
+
+#include <iostream>
+#include <unordered_map>
+
+#include <SDL2/SDL_image.h>
+
+#include "core/regular_file.h"
+#include "render/image_draw.h"
+#include "render/image_header.h"
+
+namespace {
+std::unordered_map<SDL_Texture*, SDL_Surface*> texture_pixels;
+}
+
+SDL_Surface* LoadImageSurface(const std::string& path) {
+  SDL_RWops* file = OpenRegularFileRW(path);
+  if (file == nullptr) {
+    std::cerr << "warning: skipping " << path << ": not a readable regular file" << std::endl;
+    return nullptr;
+  }
+  ImageHeader header;
+  if (!ReadImageHeader(file, header)) {
+    std::cerr << "warning: image " << path << " is not a PNG, BMP, GIF, JPEG or QOI image; not drawn"
+              << std::endl;
+    SDL_RWclose(file);
+    return nullptr;
+  }
+  if (header.width > kMaxImageSide || header.height > kMaxImageSide) {
+    std::cerr << "warning: image " << path << " declares " << header.width << "x" << header.height
+              << " pixels, more than " << kMaxImageSide << " a side; not drawn" << std::endl;
+    SDL_RWclose(file);
+    return nullptr;
+  }
+  return IMG_LoadTyped_RW(file, 1, header.type);
+}
+
+SDL_Surface* ImageTexturePixels(SDL_Texture* texture) {
+  auto found = texture_pixels.find(texture);
+  if (found != texture_pixels.end()) return found->second;
+  SDL_Surface* pixels = nullptr;
+  Uint32 format = 0;
+  for (const auto& [name, image] : image_textures) {
+    if (image != texture || SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) continue;
+    SDL_Surface* decoded = LoadImageSurface("resources/images/" + name + ".png");
+    if (decoded == nullptr) break;
+    // SDL_CreateTextureFromSurface uploads the surface as it is when the
+    // formats match (and no colour key needs turning into alpha), else a
+    // SDL_ConvertSurface copy: the same here gives the same pixels.
+    const bool as_is = decoded->format->format == format &&
+                       !(decoded->format->Amask != 0 && SDL_HasColorKey(decoded));
+    if (as_is) {
+      pixels = decoded;
+    } else {
+      pixels = SDL_ConvertSurfaceFormat(decoded, format, 0);
+      SDL_FreeSurface(decoded);
+    }
+    break;
+  }
+  texture_pixels.emplace(texture, pixels);
+  return pixels;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Decoded images as surfaces: the one decoding path for resources/images, and
+// the pixel source the clipped copy path reads when a copy is too large for
+// the software renderer to build whole.
+#include <string>
+
+#include <SDL2/SDL.h>
+
+// Decodes `path` when it is a regular file of a format whose header declares
+// at most kMaxImageSide pixels a side; otherwise null, with one line on
+// standard error. The caller frees the surface.
+SDL_Surface* LoadImageSurface(const std::string& path);
+
+// For Helper::SetTexturePixelSource: the pixels of a texture that GetImage
+// made, converted exactly as SDL_CreateTextureFromSurface converted them.
+// Decoded again on first use and kept for the run (one per image at most).
+SDL_Surface* ImageTexturePixels(SDL_Texture* texture);

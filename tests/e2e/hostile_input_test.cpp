@@ -1,0 +1,285 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game_run.h"
+
+// Hostile or careless game folders and scripts: each run must end in order,
+// within a memory limit and a time limit where memory or time is the point.
+namespace {
+namespace fs = std::filesystem;
+
+// hostile_input: one actor with component "Probe" (each test writes Probe.lua),
+// images red32 (32x32 red) and huge (84 bytes declaring 1,000,000 x 1,000,000),
+// font DejaVuSans; window 640 x 360, cleared white.
+constexpr const char* kGame = "hostile_input";
+constexpr const char* kProbe = "resources/component_types/Probe.lua";
+constexpr int kMemoryLimitMb = 512;
+constexpr int kTimeLimitSeconds = 60;
+
+void MakeFifo(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+}
+
+void MakeLink(const fs::path& path, const fs::path& target) {
+  fs::create_directories(path.parent_path());
+  fs::create_symlink(target, path);
+}
+
+int CountPixels(const Bitmap& frame, Rgb colour) {
+  int count = 0;
+  for (const Rgb& pixel : frame.pixels) count += pixel == colour ? 1 : 0;
+  return count;
+}
+
+// A 32-pixel image at scale 500 or 1000 is 16,000 or 32,000 pixels a side: the
+// renderer used to build it whole (gigabytes, seconds a frame). Each of these
+// covers the window, so every frame is all red; the last, zoomed out to 0.05,
+// is a 480-pixel square turned 45 degrees about the window's centre.
+TEST(HostileInput, HugeScaledAndRotatedCopiesCostWhatTheWindowShows) {
+  const std::string probe = R"lua(
+Probe = { OnUpdate = function(self)
+  local frame = Application.GetFrame()
+  if frame == 0 then Image.DrawEx("red32", 0, 0, 0, 500, 500, 0.5, 0.5, 255, 255, 255, 255, 0)
+  elseif frame == 1 then Image.DrawEx("red32", 0, 0, 0, 1000, 1000, 0.5, 0.5, 255, 255, 255, 255, 0)
+  elseif frame == 2 then Image.DrawEx("red32", 0, 0, 45, 1000, 1000, 0.5, 0.5, 255, 255, 255, 255, 0)
+  elseif frame == 3 then Image.DrawEx("red32", 0, 0, 0, -1000, 1000, 0.5, 0.5, 255, 255, 255, 255, 0)
+  elseif frame == 4 then
+    Camera.SetZoom(0.05)
+    Image.DrawEx("red32", 0, 0, 45, 300, 300, 0.5, 0.5, 255, 255, 255, 255, 0)
+  else Application.Quit() end
+end }
+)lua";
+  GameRun run = RunGame(kGame, {.files = {{kProbe, probe}},
+                                .timeout_seconds = kTimeLimitSeconds,
+                                .memory_limit_mb = kMemoryLimitMb});
+  ASSERT_FALSE(run.timed_out);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  ASSERT_EQ(run.FrameCount(), 5);
+  for (int frame = 0; frame < 4; ++frame) {
+    EXPECT_EQ(CountPixels(LoadFrame(run, frame), kRed), 640 * 360) << "frame " << frame;
+  }
+  // |x - 320| + |y - 180| <= 339 is inside the diamond.
+  const Bitmap diamond = LoadFrame(run, 4);
+  EXPECT_EQ(diamond.At(320, 180), kRed);
+  EXPECT_EQ(diamond.At(320, 2), kRed);
+  EXPECT_EQ(diamond.At(5, 180), kRed);
+  EXPECT_EQ(diamond.At(0, 0), kWhite);
+  EXPECT_EQ(diamond.At(639, 359), kWhite);
+  EXPECT_EQ(diamond.At(40, 10), kWhite);
+}
+
+// 1000 points is the largest size opened; 20,000 points used to take 4 GB.
+TEST(HostileInput, FontSizesAboveTheBoundDrawNothing) {
+  const std::string probe = R"lua(
+Probe = { OnUpdate = function(self)
+  local frame = Application.GetFrame()
+  if frame == 0 then Text.Draw("A", 10, 10, "DejaVuSans", 1000, 0, 0, 0, 255)
+  elseif frame == 1 then
+    Text.Draw("A", 10, 10, "DejaVuSans", 20000, 0, 0, 0, 255)
+    Text.Draw("A", 10, 10, "DejaVuSans", 20000, 0, 0, 0, 255)
+  else Application.Quit() end
+end }
+)lua";
+  GameRun run = RunGame(kGame, {.files = {{kProbe, probe}},
+                                .timeout_seconds = kTimeLimitSeconds,
+                                .memory_limit_mb = kMemoryLimitMb});
+  ASSERT_FALSE(run.timed_out);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "warning: font DejaVuSans at size 20000 not opened: sizes above 1000 points draw "
+            "nothing\n");
+  ASSERT_EQ(run.FrameCount(), 2);
+  EXPECT_GT(CountPixels(LoadFrame(run, 0), kBlack), 1000);
+  EXPECT_EQ(CountPixels(LoadFrame(run, 1), kWhite), 640 * 360);
+}
+
+// The font library is up before the component files run, so a font opened at
+// the top level of one is the same working font later.
+TEST(HostileInput, TextDrawnWhileTypesLoadUsesAWorkingFont) {
+  const std::string probe = R"lua(
+Text.Draw("A", 0, 0, "DejaVuSans", 40, 0, 0, 0, 255)
+Probe = {
+  OnStart = function(self) Text.Draw("A", 10, 10, "DejaVuSans", 40, 0, 0, 0, 255) end,
+  OnUpdate = function(self) if Application.GetFrame() == 1 then Application.Quit() end end
+}
+)lua";
+  GameRun run = RunGame(kGame, {.files = {{kProbe, probe}}});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(run.FrameCount(), 1);
+  EXPECT_GT(CountPixels(LoadFrame(run, 0), kBlack), 50);
+}
+
+// 1,000 calls in 50 frames, then: every opener has ended and been reaped (the
+// script polls its own children with a deadline), and a URL that would read
+// as an option is refused.
+TEST(HostileInput, OpenUrlLeavesNoZombiesAndRefusesOptionLikeUrls) {
+  const std::string probe = R"lua(
+local function Children()
+  local pid = io.open("/proc/self/stat"):read("l"):match("^(%d+)")
+  local list = io.open("/proc/self/task/" .. pid .. "/children"):read("a")
+  local children, zombies = 0, 0
+  for child in list:gmatch("%d+") do
+    children = children + 1
+    local stat = io.open("/proc/" .. child .. "/stat")
+    if stat ~= nil and stat:read("l"):match("%) (%a)") == "Z" then zombies = zombies + 1 end
+  end
+  return children, zombies
+end
+Probe = { OnUpdate = function(self)
+  local frame = Application.GetFrame()
+  if frame < 50 then
+    for i = 1, 20 do Application.OpenURL("https://example.com/" .. frame .. "/" .. i) end
+    return
+  end
+  local ok, message = pcall(function() Application.OpenURL("--help") end)
+  Debug.Log(tostring(ok) .. " " .. message)
+  local children, zombies = Children()
+  for attempt = 1, 2000 do
+    if children == 0 then break end
+    Application.Sleep(10)
+    children, zombies = Children()
+  end
+  Debug.Log("children " .. children .. " zombies " .. zombies)
+  Application.Quit()
+end }
+)lua";
+  const char* path = std::getenv("PATH");
+  GameRun run = RunGame(
+      kGame, {.env = {{"PATH", std::string("bin:") + (path != nullptr ? path : "")}},
+              .files = {{kProbe, probe}, {"bin/xdg-open", "#!/bin/sh\necho \"$1\" >> opened.txt\n"}},
+              .timeout_seconds = kTimeLimitSeconds,
+              .prepare = [](const fs::path& dir) { fs::permissions(dir / "bin/xdg-open", fs::perms::owner_all); }});
+  ASSERT_FALSE(run.timed_out);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "false resources/component_types/Probe.lua:19: bad argument #1 to 'OpenURL' "
+            "(URL must not start with '-')\n"
+            "children 0 zombies 0\n");
+  const std::string opened = run.ReadFile("opened.txt");
+  EXPECT_NE(opened.find("https://example.com/0/1\n"), std::string::npos);
+  EXPECT_EQ(opened.find("--help"), std::string::npos);
+}
+
+struct SpecialFileCase {
+  std::string what;
+  std::function<void(const fs::path&)> prepare;
+  std::string out;
+};
+
+// A FIFO would block start-up forever, /dev/zero would never end: a resource
+// that is not a regular file is unreadable, fatally where reading is.
+TEST(HostileInput, FatalResourcesMustBeRegularFiles) {
+  const std::vector<SpecialFileCase> cases = {
+      {"game.config FIFO", [](const fs::path& d) { fs::remove(d / "resources/game.config"); MakeFifo(d / "resources/game.config"); },
+       "error: cannot read resources/game.config\n"},
+      {"rendering.config FIFO", [](const fs::path& d) { MakeFifo(d / "resources/rendering.config"); },
+       "error: cannot read resources/rendering.config\n"},
+      {"scene is /dev/zero",
+       [](const fs::path& d) { fs::remove(d / "resources/scenes/main.scene"); MakeLink(d / "resources/scenes/main.scene", "/dev/zero"); },
+       "error: cannot read resources/scenes/main.scene\n"},
+      {"template FIFO", [](const fs::path& d) { MakeFifo(d / "resources/actor_templates/t.template"); },
+       "error: cannot read resources/actor_templates/t.template\n"},
+      {"component type FIFO", [](const fs::path& d) { MakeFifo(d / "resources/component_types/Fifo.lua"); },
+       "problem with lua file Fifo"},
+  };
+  for (const SpecialFileCase& c : cases) {
+    GameRun run = RunGame(kGame, {.replay = "0;256\n", .timeout_seconds = 20, .prepare = c.prepare});
+    EXPECT_FALSE(run.timed_out) << c.what;
+    EXPECT_EQ(run.out, c.out) << c.what;
+    EXPECT_EQ(run.exit_code, 0) << c.what;
+    EXPECT_EQ(run.FrameCount(), 0) << c.what;
+  }
+  // Symbolic links are followed: a linked regular file is read as usual.
+  GameRun linked = RunGame(kGame, {.replay = "0;256\n",
+                                   .files = {{"elsewhere/rendering.config", R"({"x_resolution": 100})"}},
+                                   .prepare = [](const fs::path& d) {
+                                     MakeLink(d / "resources/rendering.config", d / "elsewhere/rendering.config");
+                                   }});
+  ASSERT_EQ(linked.exit_code, 0) << linked.err;
+  ASSERT_EQ(linked.FrameCount(), 1);
+  EXPECT_EQ(LoadFrame(linked, 0).width, 100);
+}
+
+struct SkippedFileCase {
+  std::string what;
+  std::string probe;  // body of OnStart
+  std::function<void(const fs::path&)> prepare;
+  std::string err;
+  bool autograder = true;
+};
+
+// Where a file is not needed to go on, it is skipped with one line on standard
+// error: the replay file, images, fonts and clips.
+TEST(HostileInput, OptionalResourcesThatAreNotRegularFilesAreSkipped) {
+  const std::string replay_skipped = "warning: skipping sdl_user_input.txt: not a readable regular file\n";
+  const std::vector<SkippedFileCase> cases = {
+      {"replay FIFO", "", [](const fs::path& d) { MakeFifo(d / "sdl_user_input.txt"); }, replay_skipped},
+      {"replay is /dev/zero", "", [](const fs::path& d) { MakeLink(d / "sdl_user_input.txt", "/dev/zero"); },
+       replay_skipped},
+      {"image FIFO", "Image.DrawUI('fifo', 0, 0)",
+       [](const fs::path& d) { MakeFifo(d / "resources/images/fifo.png"); },
+       "warning: skipping resources/images/fifo.png: not a readable regular file\n"},
+      {"font FIFO", "Text.Draw('A', 0, 0, 'fifo', 20, 0, 0, 0, 255)",
+       [](const fs::path& d) { MakeFifo(d / "resources/fonts/fifo.ttf"); },
+       "warning: skipping resources/fonts/fifo.ttf: not a readable regular file\n"},
+      {"image declaring a million pixels a side", "Image.DrawUI('huge', 0, 0)", nullptr,
+       "warning: image resources/images/huge.png declares 1000000x1000000 pixels, more than 16384 a "
+       "side; not drawn\n"},
+      {"clip is /dev/zero, outside harness mode", "Audio.Play(0, 'zero', false)",
+       [](const fs::path& d) { MakeLink(d / "resources/audio/zero.wav", "/dev/zero"); },
+       "warning: skipping resources/audio/zero.wav: not a readable regular file\n", false},
+      {"clip FIFO, outside harness mode", "Audio.Play(0, 'fifo', false)",
+       [](const fs::path& d) { MakeFifo(d / "resources/audio/fifo.wav"); },
+       "warning: skipping resources/audio/fifo.wav: not a readable regular file\n", false},
+  };
+  for (const SkippedFileCase& c : cases) {
+    const std::string probe = "Probe = { OnStart = function(self) " + c.probe +
+                              " end, OnUpdate = function(self) if Application.GetFrame() == 1 then Application.Quit() end end }\n";
+    GameRun run = RunGame(kGame, {.autograder = c.autograder,
+                                  .files = {{kProbe, probe}},
+                                  .timeout_seconds = 20,
+                                  .prepare = c.prepare,
+                                  .memory_limit_mb = kMemoryLimitMb});
+    EXPECT_FALSE(run.timed_out) << c.what;
+    EXPECT_EQ(run.exit_code, 0) << c.what << "\n" << run.err;
+    EXPECT_EQ(run.err, c.err) << c.what;
+    if (c.autograder) {
+      ASSERT_EQ(run.FrameCount(), 1) << c.what;
+      EXPECT_EQ(CountPixels(LoadFrame(run, 0), kWhite), 640 * 360) << c.what;
+    }
+  }
+}
+
+// A 256 MB replay file without a line break before its last line: the long
+// line is skipped without ever being held whole, and the last one still quits
+// on frame 0.
+TEST(HostileInput, ReplayLinesAreBounded) {
+  GameRun run = RunGame(kGame, {.timeout_seconds = kTimeLimitSeconds,
+                                .prepare =
+                                    [](const fs::path& d) {
+                                      const fs::path path = d / "sdl_user_input.txt";
+                                      { std::ofstream touch(path); }
+                                      fs::resize_file(path, 256u << 20);
+                                      std::ofstream tail(path, std::ios::app);
+                                      tail << "\n0;256\n";
+                                    },
+                                .memory_limit_mb = kMemoryLimitMb / 4});
+  ASSERT_FALSE(run.timed_out);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.FrameCount(), 1);
+}
+}  // namespace

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "particles/particle_system.h"
+#include "physics/collision_info.h"
+#include "physics/rigidbody.h"
+#include "scene/actor.h"
+#include "scripting/actor_id_stack.h"
+#include "scripting/lua_binding.h"
+#include "scripting/scripting.h"
+
+// Who frees what: native components belong to Lua once made, actors are found by
+// id. Each test runs in its own process (one Lua state per process).
+namespace {
+
+// Runs a chunk in the engine's state; returns its error text, or "" on success.
+std::string RunLua(const std::string& code) {
+  if (luaL_dostring(lua_state, code.c_str()) == LUA_OK) return "";
+  std::string text = lua_tostring(lua_state, -1);
+  lua_pop(lua_state, 1);
+  return text;
+}
+
+std::string GlobalString(const char* name) {
+  lua_getglobal(lua_state, name);
+  std::string text = lua_isstring(lua_state, -1) ? lua_tostring(lua_state, -1) : "(not a string)";
+  lua_pop(lua_state, 1);
+  return text;
+}
+
+void CollectGarbage() { lua_gc(lua_state, LUA_GCCOLLECT, 0); }
+
+size_t LiveRigidbodies() { return luab::ClassInfo<Rigidbody>::owned_count; }
+size_t LiveParticleSystems() { return luab::ClassInfo<ParticleSystem>::owned_count; }
+
+TEST(Ownership, NativeComponentsOfReleasedActorsAreFreed) {
+  InitializeScripting();
+  const size_t rigidbodies = LiveRigidbodies();
+  const size_t systems = LiveParticleSystems();
+  const size_t live_actors = LiveActorCount();
+  std::vector<std::shared_ptr<Actor>> actors;
+  for (int i = 0; i < 50; ++i) {
+    actors.push_back(std::make_shared<Actor>());
+    actors.back()->AddComponent("Rigidbody");
+    actors.back()->AddComponent("ParticleSystem");
+  }
+  CollectGarbage();  // the actors still hold them
+  EXPECT_EQ(LiveRigidbodies(), rigidbodies + 50);
+  EXPECT_EQ(LiveParticleSystems(), systems + 50);
+
+  EXPECT_EQ(LiveActorCount(), live_actors + 50);
+
+  actors.clear();
+  CollectGarbage();
+  EXPECT_EQ(LiveActorCount(), live_actors);
+  EXPECT_EQ(LiveRigidbodies(), rigidbodies);
+  EXPECT_EQ(LiveParticleSystems(), systems);
+}
+
+// A script that keeps a native component past its actor's end keeps a working,
+// detached object: its actor reads nil, it has no body, and it goes once the
+// script lets go. A kept actor raises "Actor no longer exists"; destroying it
+// again does nothing.
+TEST(Ownership, KeptComponentOutlivesItsActorAndKeptActorIsStale) {
+  InitializeScripting();
+  const size_t rigidbodies = LiveRigidbodies();
+  auto actor = std::make_shared<Actor>();
+  luab::Stack<ComponentRef>::Push(lua_state, actor->AddComponent("Rigidbody"));
+  lua_setglobal(lua_state, "body");
+  luab::Stack<ComponentRef>::Push(lua_state, actor->AddComponent("ParticleSystem"));
+  lua_setglobal(lua_state, "system");
+  luab::Stack<Actor*>::Push(lua_state, actor.get());
+  lua_setglobal(lua_state, "kept");
+  ASSERT_EQ(RunLua("body:OnStart(); system:OnStart(); system:Burst()"), "");
+
+  actor.reset();
+  CollectGarbage();
+  EXPECT_EQ(LiveRigidbodies(), rigidbodies + 1);
+  ASSERT_EQ(RunLua("body.x = 3; body:SetPosition(Vector2(1, 2))\n"
+                "local p = body:GetPosition()\n"
+                "result = tostring(body.actor) .. ' ' .. p.x .. ' ' .. p.y .. ' ' ..\n"
+                "  body:GetGravityScale() .. ' ' .. tostring(system.actor) .. ' ' ..\n"
+                "  system:GetNumberOfParticles()\n"
+                "Actor.Destroy(kept)\n"
+                "local ok, err = pcall(function() return kept:GetName() end)\n"
+                "stale = tostring(ok) .. ' ' .. err"),
+            "");
+  // The body went with the actor, so the position is the Rigidbody's own x and y.
+  EXPECT_EQ(GlobalString("result"), "nil 1.0 2.0 0.0 nil 1");
+  EXPECT_NE(GlobalString("stale").find("false"), std::string::npos);
+  EXPECT_NE(GlobalString("stale").find("Actor no longer exists"), std::string::npos);
+
+  ASSERT_EQ(RunLua("body = nil; system = nil"), "");
+  CollectGarbage();
+  EXPECT_EQ(LiveRigidbodies(), rigidbodies);
+}
+
+// Records name actors by id: one kept past its actor's end reads nil, even
+// when a new actor is built in the very memory the old one had.
+TEST(Ownership, StaleRecordStaysNilAfterTheMemoryIsReused) {
+  InitializeScripting();
+  alignas(Actor) unsigned char storage[sizeof(Actor)];
+  Actor* doomed = new (storage) Actor();
+  luab::Stack<CollisionInfo>::Push(lua_state, CollisionInfo{ActorId{doomed->id}});
+  lua_setglobal(lua_state, "record");
+  luab::Stack<HitResult>::Push(lua_state, HitResult{ActorId{doomed->id}});
+  lua_setglobal(lua_state, "hit");
+  luab::Stack<Actor*>::Push(lua_state, doomed);
+  lua_setglobal(lua_state, "kept");
+  ASSERT_EQ(RunLua("assert(record.other == kept and hit.actor == kept)"), "");
+  doomed->~Actor();
+
+  for (int i = 0; i < 100; ++i) {
+    Actor* newcomer = new (storage) Actor();
+    ASSERT_EQ(RunLua("assert(record.other == nil and hit.actor == nil)"), "") << i;
+    EXPECT_NE(RunLua("return kept:GetName()").find("Actor no longer exists"), std::string::npos);
+    newcomer->~Actor();
+  }
+}
+
+}  // namespace
