@@ -20,7 +20,7 @@ layer base        core/closest_names. core/profiler. core/regular_file.
 layer subsystems  input/ audio/ render/ physics/ particles/ helper/
 layer scripting   scripting/
 layer scene       scene/
-layer application core/engine. core/main.
+layer application core/engine. core/main. core/command_line. core/golden_check.
 sibling audio/     helper/
 sibling render/    helper/
 sibling particles/ render/

@@ -10,6 +10,7 @@ packages=(
   rapidjson-dev libbox2d-dev libglm-dev
   libgtest-dev valgrind
   fonts-dejavu-core
+  xvfb xdotool
 )
 
 missing=()

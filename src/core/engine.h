@@ -21,3 +21,7 @@ class Engine {
   bool running = true;
   rapidjson::Document game_config;
 };
+
+// What `troupe` does with no arguments: runs the game in the current folder and
+// leaves through the one exit path.
+[[noreturn]] void RunGameAndExit();

@@ -1,16 +1,65 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 
+#include "core/command_line.h"
 #include "core/engine.h"
+#include "core/golden_check.h"
+#include "core/harness_mode.h"
 #include "core/process_exit.h"
+#include "helper/helper.h"
+#include "scripting/scripting.h"
 
-int main() {
-  try {
-    Engine engine;
-    engine.Run();
-  } catch (const std::exception& error) {
-    // A script failure outside any script (while a scene or template is built):
-    // report it and leave in order rather than abort.
-    ExitWithMessage(std::string("error: ") + error.what() + "\n");
-  }  // window and renderer go with the engine; the actors go in ExitProcess
-  ExitProcess();
+namespace {
+[[noreturn]] void Refuse(const std::string& problem) {
+  std::cerr << "troupe: " << problem << "\n\n" << UsageText();
+  ExitProcess(kExitMisuse);
+}
+
+// A problem with what the command line names (a folder, a file): one line, no usage.
+[[noreturn]] void Fail(const std::string& message) {
+  std::cerr << "troupe: " << message << std::endl;
+  ExitProcess(kExitMisuse);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  ReadEnvironment(command);
+  switch (command.action) {
+    case CommandLine::Action::Help:
+      std::cout << UsageText();
+      ExitProcess();
+    case CommandLine::Action::Version:
+      std::cout << VersionText();
+      ExitProcess();
+    case CommandLine::Action::Misuse:
+      Refuse(command.problem);
+    case CommandLine::Action::Check:
+      ExitProcess(RunGoldenCheck(command));
+    case CommandLine::Action::Run:
+      break;
+  }
+
+  // The recording is named from where troupe was started, before entering the game folder.
+  std::filesystem::path record_path;
+  if (!command.record_path.empty()) {
+    std::error_code ec;
+    record_path = std::filesystem::absolute(command.record_path, ec);
+    if (ec) Fail("cannot write the recording " + command.record_path + ": " + ec.message());
+  }
+  if (!command.game_dir.empty() && chdir(command.game_dir.c_str()) != 0) {
+    Fail("cannot enter the game folder " + command.game_dir + ": " + std::strerror(errno));
+  }
+  std::string error;
+  if (!record_path.empty() && !Helper::StartRecording(record_path.string(), error)) {
+    Fail("cannot write the recording " + command.record_path + ": " + error);
+  }
+  const bool harness = HarnessModeRequested();
+  if (auto seed = ChooseRandomSeed(command, harness)) SetRandomSeed(*seed);
+  RunGameAndExit();
 }

@@ -16,7 +16,7 @@ void AddExitReport(void (*report)()) {
   if (exit_report_count < kMaxExitReports) exit_reports[exit_report_count++] = report;
 }
 
-void ExitProcess() {
+void ExitProcess(int code) {
   static bool exiting = false;
   if (!exiting) {
     exiting = true;
@@ -30,7 +30,7 @@ void ExitProcess() {
   std::fflush(stderr);
   // Libraries are never shut down and caches live to the end: skip static
   // destructors so nothing is torn down in an order we do not control.
-  std::_Exit(0);
+  std::_Exit(code);
 }
 
 void ExitWithMessage(const std::string& message) {

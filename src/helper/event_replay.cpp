@@ -16,7 +16,7 @@ bool autograder_mode = false;
 ReplayState replay_state = ReplayState::NotLoaded;
 
 namespace {
-constexpr const char* kReplayPath = "sdl_user_input.txt";
+std::string replay_path = "sdl_user_input.txt";
 
 // Entries stay for the whole run; a frame's list is emptied once injected.
 ReplayEvents replay_events;
@@ -30,16 +30,16 @@ void LoadReplay() {
   first_frame_start = std::chrono::steady_clock::now();
   autograder_mode = HarnessModeRequested();
   std::error_code ec;
-  if (!std::filesystem::exists(kReplayPath, ec)) {
+  if (!std::filesystem::exists(replay_path, ec)) {
     replay_state = ReplayState::NoFile;
     return;
   }
   // A file that cannot be read leaves no entries; neither does anything but a
   // regular file (a FIFO would block here, /dev/zero would never end).
   replay_state = ReplayState::Loaded;
-  FILE* file = OpenRegularFile(kReplayPath);
+  FILE* file = OpenRegularFile(replay_path);
   if (file == nullptr) {
-    std::cerr << "warning: skipping " << kReplayPath << ": not a readable regular file" << std::endl;
+    std::cerr << "warning: skipping " << replay_path << ": not a readable regular file" << std::endl;
     return;
   }
   {
@@ -70,6 +70,10 @@ int SDL_PollEvent(SDL_Event* event) {
       due->second.clear();
     }
   }
-  return ::SDL_PollEvent(event);
+  const int pending = ::SDL_PollEvent(event);
+  if (pending != 0 && event != nullptr) RecordEvent(*event);
+  return pending;
 }
+
+void UseReplayFile(const std::string& path) { replay_path = path; }
 }  // namespace Helper

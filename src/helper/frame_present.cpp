@@ -2,20 +2,26 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "core/process_exit.h"
 #include "helper/helper.h"
 
 namespace Helper {
 namespace {
-constexpr const char* kFramesDirectory = "frames";
 constexpr Uint32 kFrameMilliseconds = 16;
+
+std::string frames_directory = "frames";
+// The golden-frame check saves only the frames it compares. Empty: every frame.
+std::vector<int32_t> kept_frames;
+size_t next_kept = 0;  // first entry of kept_frames not yet behind us
 
 bool capture_ready = false;
 SDL_Surface* capture_surface = nullptr;  // null when capture could not be set up
 Uint32 last_present_ticks = 0;
-// "frames/frame_" + at least 5 digits of a 32-bit number + ".bmp"
-char frame_path[64];
+// frames_directory + "/frame_" + at least 5 digits of a 32-bit number + ".bmp"
+char frame_path[4096];
 
 // First harness frame: the folder and a surface of the renderer's output size.
 // Either one failing is reported once, and the run goes on without capture.
@@ -28,10 +34,14 @@ void SetUpCapture(SDL_Renderer* renderer) {
   if (std::getenv("TROUPE_DISCARD_FRAMES") != nullptr) return;
 
   std::error_code ec;
-  if (!std::filesystem::exists(kFramesDirectory, ec)) {
-    std::filesystem::create_directory(kFramesDirectory, ec);
+  if (frames_directory.size() > sizeof(frame_path) - 32) {
+    std::cerr << "Frame folder name too long; frames are not saved" << std::endl;
+    return;
+  }
+  if (!std::filesystem::exists(frames_directory, ec)) {
+    std::filesystem::create_directory(frames_directory, ec);
     if (ec) {
-      std::cerr << "Failed to create " << kFramesDirectory << " : " << ec.message()
+      std::cerr << "Failed to create " << frames_directory << " : " << ec.message()
                 << "; frames are not saved" << std::endl;
       return;
     }
@@ -51,7 +61,7 @@ void CaptureFrame(SDL_Renderer* renderer) {
                            capture_surface->pitch) != 0) {
     SDL_Log("SDL_RenderReadPixels() failed: %s", SDL_GetError());
   }
-  std::snprintf(frame_path, sizeof(frame_path), "%s/frame_%05d.bmp", kFramesDirectory,
+  std::snprintf(frame_path, sizeof(frame_path), "%s/frame_%05d.bmp", frames_directory.c_str(),
                 static_cast<int>(frame_number));
   // A stale error text from an earlier call must not read as a failed save.
   SDL_ClearError();
@@ -59,7 +69,19 @@ void CaptureFrame(SDL_Renderer* renderer) {
     SDL_Log("SDL_SaveBMP() failed: %s", SDL_GetError());
   }
 }
+
+bool FrameIsKept() {
+  if (kept_frames.empty()) return true;
+  while (next_kept < kept_frames.size() && kept_frames[next_kept] < frame_number) ++next_kept;
+  return next_kept < kept_frames.size() && kept_frames[next_kept] == frame_number;
+}
 }  // namespace
+
+void CaptureOnly(const std::vector<int32_t>& frames, const std::string& directory) {
+  kept_frames = frames;
+  next_kept = 0;
+  frames_directory = directory;
+}
 
 void SDL_RenderPresent(SDL_Renderer* renderer) {
   if (renderer == nullptr) {
@@ -75,9 +97,11 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
   if (autograder_mode) {
     // Harness runs save the frame instead of showing it, and never wait.
     if (!capture_ready) SetUpCapture(renderer);
-    if (capture_surface != nullptr) CaptureFrame(renderer);
+    if (capture_surface != nullptr && FrameIsKept()) CaptureFrame(renderer);
     last_present_ticks = SDL_GetTicks();
     ++frame_number;
+    // Nothing after the last kept frame is looked at.
+    if (!kept_frames.empty() && frame_number > kept_frames.back()) ExitProcess();
     return;
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
@@ -31,5 +32,22 @@ void SDL_RenderPresent(SDL_Renderer* renderer);
 void SDL_RenderCopyEx(int actor_id, const std::string& actor_name, SDL_Renderer* renderer,
                       SDL_Texture* texture, const SDL_FRect* destination, float angle,
                       const SDL_FPoint* center, SDL_RendererFlip flip);
+
+// Tools for testing games; each is set up before the first frame, or never.
+
+// Reads recorded input from `path` instead of sdl_user_input.txt.
+void UseReplayFile(const std::string& path);
+
+// Writes every input event that polling hands out from now on to `path`, in the
+// replay file's format, under the frame number it was polled in. On failure
+// returns false and leaves the reason in `error`.
+bool StartRecording(const std::string& path, std::string& error);
+// Called by SDL_PollEvent for each event it returns.
+void RecordEvent(const SDL_Event& event);
+
+// Harness mode saves only `frames` (ascending), into `directory` instead of
+// frames/, and ends the run through the one exit path once the last has been
+// presented.
+void CaptureOnly(const std::vector<int32_t>& frames, const std::string& directory);
 
 }  // namespace Helper

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "core/closest_names.h"
@@ -17,6 +18,17 @@ const std::unordered_set<std::string> native_component_types = {"Rigidbody", "Pa
 
 namespace {
 constexpr const char* kComponentTypesPath = "resources/component_types";
+
+std::optional<int64_t> random_seed;
+
+// math.randomseed(seed), called the way a script would.
+void SeedRandom(lua_State* L, int64_t seed) {
+  lua_getglobal(L, "math");                                   // stack: math
+  lua_getfield(L, -1, "randomseed");                          // stack: math, randomseed
+  lua_pushinteger(L, static_cast<lua_Integer>(seed));         // stack: math, randomseed, seed
+  if (lua_pcall(L, 1, 0, 0) != LUA_OK) lua_pop(L, 1);         // stack: math
+  lua_pop(L, 1);                                              // stack: (empty)
+}
 
 // Lua's own message, with the traceback when the chunk failed while running.
 int AddTraceback(lua_State* L) {
@@ -93,10 +105,13 @@ void LoadComponentTypes() {
 }
 }  // namespace
 
+void SetRandomSeed(int64_t seed) { random_seed = seed; }
+
 void InitializeScripting() {
   if (lua_state != nullptr) return;
   lua_state = luaL_newstate();
   luaL_openlibs(lua_state);
+  if (random_seed) SeedRandom(lua_state, *random_seed);
   RegisterScriptingApi(lua_state);
   InstallScriptErrorReport();
   LoadComponentTypes();

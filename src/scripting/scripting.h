@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +12,10 @@ extern lua_State* lua_state;
 extern std::unordered_map<std::string, ComponentRef> component_types;
 extern const std::unordered_set<std::string> native_component_types;
 
+// Makes InitializeScripting seed math.random with `seed` before any component
+// type loads, so a run draws the same numbers every time. Without it Lua picks
+// a different seed each run.
+void SetRandomSeed(int64_t seed);
 // Creates the Lua state, registers the API and loads every component type.
 void InitializeScripting();
 // The type table of a loaded component type; an unknown name is fatal.

@@ -60,25 +60,9 @@ int GameRun::FrameCount() const {
   return count;
 }
 
-GameRun RunGame(const std::string& game, const GameRunOptions& options) {
-  GameRun run;
-  run.dir = MakeTempDir(game);
-  if (std::getenv("TROUPE_KEEP_RUNS") == nullptr) {
-    run.cleanup = std::shared_ptr<void>(nullptr, [dir = run.dir](void*) {
-      std::error_code ec;
-      fs::remove_all(dir, ec);
-    });
-  }
-  fs::path source = fs::path(TROUPE_GAMES_DIR) / game;
-  if (fs::exists(source)) fs::copy(source, run.dir, fs::copy_options::recursive);
-  if (!options.replay.empty()) WriteText(run.dir / "sdl_user_input.txt", options.replay);
-  for (const auto& [relative, text] : options.files) WriteText(run.dir / relative, text);
-  if (options.prepare) options.prepare(run.dir);
-  for (const auto& relative : options.fifos) {
-    fs::create_directories((run.dir / relative).parent_path());
-    if (mkfifo((run.dir / relative).c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
-  }
-
+namespace {
+// Runs troupe in run.dir and fills in what it printed and how it ended.
+void Execute(GameRun& run, const GameRunOptions& options) {
   fs::path out_path = run.dir / ".stdout";
   fs::path err_path = run.dir / ".stderr";
   // SIGCHLD stays pending instead of being delivered, so the wait below can
@@ -98,6 +82,8 @@ GameRun RunGame(const std::string& game, const GameRunOptions& options) {
     dup2(err_fd, 2);
     unsetenv("AUTOGRADER");
     unsetenv("RENDERLOGGER");
+    unsetenv("TROUPE_RECORD");
+    unsetenv("TROUPE_SEED");
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -116,7 +102,10 @@ GameRun RunGame(const std::string& game, const GameRunOptions& options) {
         setrlimit(RLIMIT_AS, &limit);
       }
     }
-    execl(TROUPE_BINARY, "troupe", static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>("troupe")};
+    for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(TROUPE_BINARY, argv.data());
     _exit(127);
   }
 
@@ -142,6 +131,46 @@ GameRun RunGame(const std::string& game, const GameRunOptions& options) {
   run.err = Slurp(err_path);
   fs::remove(out_path);
   fs::remove(err_path);
+}
+}  // namespace
+
+GameRun RerunGame(const GameRun& previous, const GameRunOptions& options) {
+  GameRun run;
+  run.dir = previous.dir;
+  run.cleanup = previous.cleanup;
+  const fs::path game_dir = run.dir / options.copy_to;
+  if (!options.replay.empty()) WriteText(game_dir / "sdl_user_input.txt", options.replay);
+  for (const auto& [relative, text] : options.files) WriteText(game_dir / relative, text);
+  Execute(run, options);
+  return run;
+}
+
+GameRun PrepareGame(const std::string& game, const GameRunOptions& options) {
+  GameRun run;
+  run.dir = MakeTempDir(game);
+  if (std::getenv("TROUPE_KEEP_RUNS") == nullptr) {
+    run.cleanup = std::shared_ptr<void>(nullptr, [dir = run.dir](void*) {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    });
+  }
+  fs::path source = fs::path(TROUPE_GAMES_DIR) / game;
+  const fs::path game_dir = run.dir / options.copy_to;
+  fs::create_directories(game_dir);
+  if (fs::exists(source)) fs::copy(source, game_dir, fs::copy_options::recursive);
+  if (!options.replay.empty()) WriteText(game_dir / "sdl_user_input.txt", options.replay);
+  for (const auto& [relative, text] : options.files) WriteText(game_dir / relative, text);
+  if (options.prepare) options.prepare(game_dir);
+  for (const auto& relative : options.fifos) {
+    fs::create_directories((game_dir / relative).parent_path());
+    if (mkfifo((game_dir / relative).c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
+  }
+  return run;
+}
+
+GameRun RunGame(const std::string& game, const GameRunOptions& options) {
+  GameRun run = PrepareGame(game, options);
+  Execute(run, options);
   return run;
 }
 

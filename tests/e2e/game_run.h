@@ -14,6 +14,9 @@ struct GameRunOptions {
   std::map<std::string, std::string> env;   // further variables (RENDERLOGGER, ...)
   std::string replay;                       // written to sdl_user_input.txt when not empty
   std::map<std::string, std::string> files; // extra files written relative to the game folder
+  std::vector<std::string> args;            // command-line arguments after the program name
+  std::string copy_to;                      // subfolder of the run folder that gets the game;
+                                            // empty: the run folder itself (troupe runs in it)
   std::vector<std::string> fifos;           // named pipes made relative to the game folder
   int timeout_seconds = 60;
   // Called on the game's temporary folder after the files above are written,
@@ -41,8 +44,15 @@ struct GameRun {
 };
 
 // Copies tests/games/<game> to a fresh temporary folder and runs troupe there.
+// `replay` and `files` go into the game's copy.
 GameRun RunGame(const std::string& game, const GameRunOptions& options = {});
 
+// Only the copying part of RunGame: for tests that run troupe their own way.
+GameRun PrepareGame(const std::string& game, const GameRunOptions& options = {});
+
+// Runs troupe again in the folder of `previous` (its files as that run left
+// them), after writing this run's `replay` and `files` there.
+GameRun RerunGame(const GameRun& previous, const GameRunOptions& options = {});
 // Reads a named pipe of the run (see GameRunOptions::fifos) until its writer,
 // which may outlive the run, closes it, or until the deadline; returns what came.
 std::string ReadFifo(const GameRun& run, const std::string& relative, int timeout_seconds = 30);

@@ -1,0 +1,173 @@
+#include "core/command_line.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+#ifndef TROUPE_VERSION
+#define TROUPE_VERSION "unknown"
+#endif
+
+namespace {
+const std::string kUsage =
+    "Usage: troupe [GAME_DIR] [--record FILE]\n"
+    "       troupe --check [GAME_DIR] [--update [--frames N,N,...]]\n"
+    "       troupe --help | --version\n"
+    "\n"
+    "Runs the game in GAME_DIR, or in the current folder when none is given.\n"
+    "A game folder holds resources/: game.config (with initial_scene), rendering.config,\n"
+    "scenes/, actor_templates/, component_types/, images/, fonts/ and audio/.\n"
+    "\n"
+    "Options:\n"
+    "  --record FILE    write the input this run receives to FILE as a replay file\n"
+    "  --check          run the game headless with its replay file and compare the\n"
+    "                   frames kept in GAME_DIR/golden/ (exit 1 when any differ)\n"
+    "  --update         with --check: write the golden frames instead of comparing\n"
+    "  --frames LIST    with --check --update: the frames to write, e.g. 10,60,120\n"
+    "  --help           print this help and exit\n"
+    "  --version        print the name and version and exit\n"
+    "\n"
+    "Environment:\n"
+    "  AUTOGRADER         harness mode: frames saved to frames/, audio logged, no pacing\n"
+    "  RENDERLOGGER       log every scene draw call to render_logger.txt\n"
+    "  TROUPE_RECORD=FILE as --record (the option wins)\n"
+    "  TROUPE_SEED=N      seed math.random with N (harness runs and recordings use 0)\n"
+    "  TROUPE_PROFILE=1   print the time of each frame step on standard error at exit\n"
+    "  SDL_VIDEODRIVER, SDL_RENDER_DRIVER, SDL_AUDIODRIVER and other SDL_* hints\n"
+    "                     e.g. dummy, software, dummy for a run without a screen\n"
+    "\n"
+    "Exit codes: 0 the game ended (also after an error message) or the check passed,\n"
+    "1 the check found differences, 2 a bad option, argument or variable.\n";
+
+// A whole decimal number between `low` and `high`, with nothing before or after it.
+bool ParseWhole(const std::string& text, long long low, long long high, long long& value) {
+  if (text.empty() || text.find_first_not_of("+-0123456789") != std::string::npos) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long parsed = std::strtoll(text.c_str(), &end, 10);
+  if (end != text.c_str() + text.size() || errno == ERANGE) return false;
+  if (parsed < low || parsed > high) return false;
+  value = parsed;
+  return true;
+}
+
+// "10,60,120": frame numbers from 0 up, in any order; kept ascending, once each.
+bool ParseFrameList(const std::string& text, std::vector<int32_t>& frames) {
+  frames.clear();
+  size_t start = 0;
+  while (true) {
+    const size_t comma = text.find(',', start);
+    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos
+                                                                            : comma - start);
+    long long frame = 0;
+    if (item.empty() || item[0] == '+' || item[0] == '-' ||
+        !ParseWhole(item, 0, std::numeric_limits<int32_t>::max(), frame)) {
+      return false;
+    }
+    frames.push_back(static_cast<int32_t>(frame));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  std::sort(frames.begin(), frames.end());
+  frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+  return true;
+}
+
+CommandLine Only(CommandLine::Action action, const std::string& problem = "") {
+  CommandLine command;
+  command.action = action;
+  command.problem = problem;
+  return command;
+}
+
+CommandLine Misuse(const std::string& problem) { return Only(CommandLine::Action::Misuse, problem); }
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine command;
+  bool check = false;
+  bool have_frames = false;
+  bool have_record = false;
+  bool have_game_dir = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    // "--record=FILE" reads as "--record FILE".
+    std::string name = arg;
+    std::optional<std::string> value;
+    if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
+      name = arg.substr(0, arg.find('='));
+      value = arg.substr(arg.find('=') + 1);
+    }
+    const bool takes_value = name == "--record" || name == "--frames";
+    if (takes_value && !value) {
+      if (i + 1 >= args.size()) return Misuse(name + " needs a value");
+      value = args[++i];
+    } else if (!takes_value && value) {
+      return Misuse(name + " takes no value");
+    }
+
+    if (name == "--help" || name == "-h") return Only(CommandLine::Action::Help);
+    if (name == "--version") return Only(CommandLine::Action::Version);
+    if (name == "--check") {
+      check = true;
+    } else if (name == "--update") {
+      command.update = true;
+    } else if (name == "--frames") {
+      if (!ParseFrameList(*value, command.frames)) {
+        return Misuse("--frames needs frame numbers from 0 up separated by commas, got '" +
+                      *value + "'");
+      }
+      have_frames = true;
+    } else if (name == "--record") {
+      if (value->empty()) return Misuse("--record needs a file name");
+      command.record_path = *value;
+      have_record = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Misuse("unknown option " + arg);
+    } else if (have_game_dir) {
+      return Misuse("one game folder at most, got '" + command.game_dir + "' and '" + arg + "'");
+    } else {
+      command.game_dir = arg;
+      have_game_dir = true;
+    }
+  }
+
+  if (command.update && !check) return Misuse("--update needs --check");
+  if (have_frames && !command.update) return Misuse("--frames needs --check --update");
+  if (have_record && check) return Misuse("--record cannot be used with --check");
+  if (check) command.action = CommandLine::Action::Check;
+  return command;
+}
+
+void ReadEnvironment(CommandLine& command) {
+  // Help and version answer whatever the environment holds.
+  if (command.action != CommandLine::Action::Run && command.action != CommandLine::Action::Check) {
+    return;
+  }
+  if (command.record_path.empty()) {
+    const char* record = std::getenv("TROUPE_RECORD");
+    if (record != nullptr) command.record_path = record;
+  }
+  const char* seed = std::getenv("TROUPE_SEED");
+  if (seed != nullptr) {
+    long long value = 0;
+    if (!ParseWhole(seed, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
+                    value)) {
+      command.action = CommandLine::Action::Misuse;
+      command.problem = std::string("TROUPE_SEED must be a whole number, got '") + seed + "'";
+      return;
+    }
+    command.seed = value;
+  }
+}
+
+std::optional<int64_t> ChooseRandomSeed(const CommandLine& command, bool harness) {
+  if (command.seed) return command.seed;
+  if (harness || !command.record_path.empty()) return kDefaultRandomSeed;
+  return std::nullopt;
+}
+
+const std::string& UsageText() { return kUsage; }
+
+std::string VersionText() { return std::string("troupe ") + TROUPE_VERSION + "\n"; }

@@ -1,0 +1,45 @@
+#pragma once
+// What the user asked for on the command line and through the environment.
+// Reading only: main acts on it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Exit codes of the command-line tools; every run of a game itself ends with 0.
+constexpr int kExitCheckFailed = 1;  // --check found frames that differ or are missing
+constexpr int kExitMisuse = 2;       // a bad option, argument or variable; nothing ran
+
+// The seed math.random starts from in harness mode and while recording, unless
+// TROUPE_SEED names another.
+constexpr int64_t kDefaultRandomSeed = 0;
+
+struct CommandLine {
+  enum class Action { Run, Check, Help, Version, Misuse };
+  Action action = Action::Run;
+  std::string game_dir;          // empty: the current folder
+  std::string record_path;       // --record FILE, else TROUPE_RECORD; empty: no recording
+  bool update = false;           // --check --update: write the golden frames
+  std::vector<int32_t> frames;   // --frames, ascending, without repeats
+  std::optional<int64_t> seed;   // TROUPE_SEED
+  std::string problem;           // Misuse: one line saying what is wrong
+};
+
+// Reads the arguments after the program name. --help and --version win over
+// everything after them; anything malformed gives Action::Misuse.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// For a run or a check, adds TROUPE_RECORD (when --record is absent) and
+// TROUPE_SEED. A TROUPE_SEED that is not a whole number turns the action into
+// Misuse.
+void ReadEnvironment(CommandLine& command);
+
+// The seed math.random gets, if any: TROUPE_SEED, else the default seed for a
+// harness run or a recording (so that replaying the recording draws the same
+// numbers), else none (Lua seeds itself differently every run).
+std::optional<int64_t> ChooseRandomSeed(const CommandLine& command, bool harness);
+
+// The text of --help, ending in a line break.
+const std::string& UsageText();
+// "troupe " + the version + a line break.
+std::string VersionText();

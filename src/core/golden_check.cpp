@@ -1,0 +1,327 @@
+#include "core/golden_check.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "core/engine.h"
+#include "core/process_exit.h"
+#include "helper/helper.h"
+#include "helper/replay_file.h"
+#include "scripting/scripting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Largest difference of one colour channel still counted as equal.
+constexpr int kChannelTolerance = 2;
+// Frames --update picks on its own when there are no golden frames yet.
+constexpr int kSpreadFrames = 4;
+constexpr const char* kGoldenFolder = "golden";
+constexpr const char* kReplayName = "sdl_user_input.txt";
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// Removes the folder of captured frames whichever way the check returns.
+struct TemporaryFolder {
+  fs::path path;
+  ~TemporaryFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+
+// "frame_" + at least five digits + suffix, as capture names its files.
+std::string FrameFileName(int32_t frame, const char* suffix) {
+  char name[64];
+  std::snprintf(name, sizeof(name), "frame_%05d%s", static_cast<int>(frame), suffix);
+  return name;
+}
+
+// The golden frames kept in `golden`: only names exactly as capture writes them,
+// so difference pictures and other files are passed over.
+std::vector<int32_t> ListGoldenFrames(const fs::path& golden) {
+  std::vector<int32_t> frames;
+  std::error_code ec;
+  if (!fs::is_directory(golden, ec)) return frames;
+  for (const auto& entry : fs::directory_iterator(golden, ec)) {
+    const std::string name = entry.path().filename().string();
+    const size_t prefix = 6;  // "frame_"
+    const size_t suffix = 4;  // ".png"
+    if (name.size() <= prefix + suffix || name.rfind("frame_", 0) != 0 ||
+        name.compare(name.size() - suffix, suffix, ".png") != 0) {
+      continue;
+    }
+    const std::string digits = name.substr(prefix, name.size() - prefix - suffix);
+    if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long long frame = std::stoll(digits);
+    if (frame > std::numeric_limits<int32_t>::max()) continue;
+    if (FrameFileName(static_cast<int32_t>(frame), ".png") != name) continue;
+    frames.push_back(static_cast<int32_t>(frame));
+  }
+  std::sort(frames.begin(), frames.end());
+  return frames;
+}
+
+// The replay the check runs with, relative to the game folder, or empty for none.
+// One kept in golden/ wins, so a game can keep a replay for its check without
+// every live run of the game replaying it.
+std::string PickReplay(const fs::path& game) {
+  std::error_code ec;
+  const std::string own = std::string(kGoldenFolder) + "/" + kReplayName;
+  if (fs::is_regular_file(game / own, ec)) return own;
+  if (fs::is_regular_file(game / kReplayName, ec)) return kReplayName;
+  return "";
+}
+
+// A few frames spread evenly up to the replay's last frame record, which ends
+// the part of the run the replay drives.
+std::vector<int32_t> SpreadOverReplay(const fs::path& replay_file) {
+  std::vector<int32_t> frames;
+  std::ifstream in(replay_file, std::ios::binary);
+  Helper::ReplayEvents replay;
+  if (in) Helper::ParseReplayStream(in, replay);
+  if (replay.empty() || replay.rbegin()->first < 0) return frames;
+  const int64_t last = replay.rbegin()->first;
+  for (int k = 1; k <= kSpreadFrames; ++k) {
+    frames.push_back(static_cast<int32_t>((last * k + kSpreadFrames / 2) / kSpreadFrames));
+  }
+  frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+  return frames;
+}
+
+// Runs the game in a child: this same process forked before anything started,
+// so it begins clean and needs no path to the program. Returns false when the
+// run could not be started.
+bool CaptureFrames(const fs::path& game, const std::string& replay,
+                   const std::vector<int32_t>& frames, const fs::path& capture_folder,
+                   const CommandLine& command) {
+  std::cout.flush();
+  std::cerr.flush();
+  const pid_t child = fork();
+  if (child < 0) {
+    std::cerr << "troupe: cannot start the game run: " << std::strerror(errno) << std::endl;
+    return false;
+  }
+  if (child == 0) {
+    // The game's own output (Debug.Log, audio lines) would mix with the report.
+    const int null_output = open("/dev/null", O_WRONLY);
+    if (null_output >= 0) dup2(null_output, STDOUT_FILENO);
+    if (chdir(game.c_str()) != 0) ExitProcess(kExitMisuse);
+    setenv("AUTOGRADER", "1", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("RENDERLOGGER");
+    if (!replay.empty()) Helper::UseReplayFile(replay);
+    Helper::CaptureOnly(frames, capture_folder.string());
+    SetRandomSeed(command.seed.value_or(kDefaultRandomSeed));
+    RunGameAndExit();
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) {
+    std::cerr << "troupe: the game run ended on signal " << WTERMSIG(status) << std::endl;
+  }
+  return true;
+}
+
+// An RGB copy of the picture at `path` (PNG or BMP), or null.
+Surface LoadRgb(const fs::path& path) {
+  Surface loaded(IMG_Load(path.c_str()));
+  if (!loaded) return nullptr;
+  return Surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));
+}
+
+Uint8* PixelAt(const SDL_Surface* surface, int x, int y) {
+  return static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch + x * 3;
+}
+
+struct Difference {
+  long long differing = 0;  // pixels with a channel beyond the tolerance
+  long long total = 0;
+  int largest = 0;          // largest channel difference over all pixels
+};
+
+// Compares over the area both pictures cover together; a pixel only one of them
+// has counts as differing by 255. `picture` shows the golden frame faded, with
+// the differing pixels in red.
+Difference Compare(const SDL_Surface* frame, const SDL_Surface* golden, Surface& picture) {
+  const int width = std::max(frame->w, golden->w);
+  const int height = std::max(frame->h, golden->h);
+  picture.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24));
+  Difference difference;
+  difference.total = static_cast<long long>(width) * height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool in_frame = x < frame->w && y < frame->h;
+      const bool in_golden = x < golden->w && y < golden->h;
+      int largest = 255;
+      if (in_frame && in_golden) {
+        const Uint8* a = PixelAt(frame, x, y);
+        const Uint8* b = PixelAt(golden, x, y);
+        largest = std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+      }
+      difference.largest = std::max(difference.largest, largest);
+      const bool differs = largest > kChannelTolerance;
+      if (differs) ++difference.differing;
+      if (picture == nullptr) continue;
+      Uint8* out = PixelAt(picture.get(), x, y);
+      if (differs) {
+        out[0] = 255;
+        out[1] = 0;
+        out[2] = 0;
+      } else {
+        const Uint8* b = PixelAt(golden, x, y);
+        for (int c = 0; c < 3; ++c) out[c] = static_cast<Uint8>(b[c] + (255 - b[c]) * 3 / 4);
+      }
+    }
+  }
+  return difference;
+}
+
+std::string Percent(long long part, long long whole) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%.2f%%", whole > 0 ? 100.0 * part / whole : 0.0);
+  return text;
+}
+
+// Compares one frame; prints its line and returns true when it matches.
+bool CheckFrame(int32_t frame, const fs::path& captured, const fs::path& golden_folder) {
+  const fs::path golden_path = golden_folder / FrameFileName(frame, ".png");
+  const fs::path picture_path = golden_folder / FrameFileName(frame, "_diff.png");
+  std::cout << "frame " << frame << ": ";
+  std::error_code ec;
+  if (!fs::exists(captured, ec)) {
+    std::cout << "not reached, the run ended before it" << std::endl;
+    return false;
+  }
+  Surface shot = LoadRgb(captured);
+  Surface golden = LoadRgb(golden_path);
+  if (!shot || !golden) {
+    std::cout << "cannot read " << (shot ? golden_path : captured).string() << ": "
+              << IMG_GetError() << std::endl;
+    return false;
+  }
+  Surface picture;
+  const Difference difference = Compare(shot.get(), golden.get(), picture);
+  if (difference.differing == 0) {
+    fs::remove(picture_path, ec);  // from an earlier failed check
+    std::cout << "ok" << std::endl;
+    return true;
+  }
+  if (shot->w != golden->w || shot->h != golden->h) {
+    std::cout << "size " << shot->w << "x" << shot->h << ", golden " << golden->w << "x"
+              << golden->h << "; ";
+  }
+  std::cout << difference.differing << " of " << difference.total << " pixels differ ("
+            << Percent(difference.differing, difference.total) << "), largest channel difference "
+            << difference.largest;
+  if (picture && IMG_SavePNG(picture.get(), picture_path.c_str()) == 0) {
+    std::cout << "; picture: " << picture_path.string();
+  }
+  std::cout << std::endl;
+  return false;
+}
+
+// Writes one golden frame; prints its line and returns true when it was written.
+bool UpdateFrame(int32_t frame, const fs::path& captured, const fs::path& golden_folder) {
+  const fs::path golden_path = golden_folder / FrameFileName(frame, ".png");
+  std::cout << "frame " << frame << ": ";
+  std::error_code ec;
+  if (!fs::exists(captured, ec)) {
+    std::cout << "not reached, the run ended before it" << std::endl;
+    return false;
+  }
+  Surface shot = LoadRgb(captured);
+  if (!shot || IMG_SavePNG(shot.get(), golden_path.c_str()) != 0) {
+    std::cout << "cannot write " << golden_path.string() << ": " << IMG_GetError() << std::endl;
+    return false;
+  }
+  fs::remove(golden_folder / FrameFileName(frame, "_diff.png"), ec);
+  std::cout << "written to " << golden_path.string() << std::endl;
+  return true;
+}
+}  // namespace
+
+int RunGoldenCheck(const CommandLine& command) {
+  const fs::path game = command.game_dir.empty() ? fs::path(".") : fs::path(command.game_dir);
+  // Paths in the report read as the user named the folder.
+  const fs::path golden_folder =
+      command.game_dir.empty() ? fs::path(kGoldenFolder) : game / kGoldenFolder;
+  std::error_code ec;
+  if (!fs::is_directory(game / "resources", ec)) {
+    std::cerr << "troupe: " << game.string() << " holds no game (no resources/ folder)"
+              << std::endl;
+    return kExitMisuse;
+  }
+
+  const std::string replay = PickReplay(game);
+  std::vector<int32_t> frames = ListGoldenFrames(golden_folder);
+  if (command.update) {
+    if (!command.frames.empty()) {
+      frames = command.frames;
+    } else if (frames.empty() && !replay.empty()) {
+      frames = SpreadOverReplay(game / replay);
+    }
+    if (frames.empty()) {
+      std::cerr << "troupe: no frames to write: " << golden_folder.string()
+                << " holds none and there is no replay file to spread them over; name them "
+                   "with --frames"
+                << std::endl;
+      return kExitMisuse;
+    }
+  } else if (frames.empty()) {
+    std::cerr << "troupe: no golden frames in " << golden_folder.string() << "; write them with "
+              << "troupe --check " << (command.game_dir.empty() ? "" : command.game_dir + " ")
+              << "--update" << std::endl;
+    return kExitMisuse;
+  }
+
+  TemporaryFolder capture;
+  std::string pattern = (fs::temp_directory_path(ec) / "troupe_check_XXXXXX").string();
+  if (ec || mkdtemp(pattern.data()) == nullptr) {
+    std::cerr << "troupe: cannot make a temporary folder: " << std::strerror(errno) << std::endl;
+    return kExitMisuse;
+  }
+  capture.path = fs::absolute(pattern);
+  if (!CaptureFrames(game, replay, frames, capture.path, command)) return kExitCheckFailed;
+
+  if (command.update) fs::create_directories(golden_folder, ec);
+  int failed = 0;
+  for (int32_t frame : frames) {
+    const fs::path captured = capture.path / FrameFileName(frame, ".bmp");
+    const bool good = command.update ? UpdateFrame(frame, captured, golden_folder)
+                                     : CheckFrame(frame, captured, golden_folder);
+    if (!good) ++failed;
+  }
+  const size_t count = frames.size();
+  if (command.update) {
+    std::cout << (count - failed) << " of " << count << " golden frames written" << std::endl;
+  } else if (failed == 0) {
+    std::cout << "all " << count << " frames match" << std::endl;
+  } else {
+    std::cout << failed << " of " << count << " frames differ" << std::endl;
+  }
+  return failed == 0 ? 0 : kExitCheckFailed;
+}

@@ -1,0 +1,60 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "helper/helper.h"
+#include "helper/replay_file.h"
+
+namespace Helper {
+namespace {
+FILE* record_file = nullptr;  // null: not recording
+// Line buffering puts each event on disk as it is written: the process leaves
+// through _Exit, which flushes no stream of ours.
+char record_buffer[BUFSIZ];
+}  // namespace
+
+bool StartRecording(const std::string& path, std::string& error) {
+  record_file = std::fopen(path.c_str(), "w");
+  if (record_file == nullptr) {
+    error = std::strerror(errno);
+    return false;
+  }
+  std::setvbuf(record_file, record_buffer, _IOLBF, sizeof(record_buffer));
+  return true;
+}
+
+// One line per event, "frame;type,items": several lines of one frame replay in
+// file order, which keeps the writing free of look-behind.
+void RecordEvent(const SDL_Event& event) {
+  if (record_file == nullptr) return;
+  const int frame = static_cast<int>(frame_number);
+  switch (event.type) {
+    case SDL_QUIT:
+      std::fprintf(record_file, "%d;%u\n", frame, event.type);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      std::fprintf(record_file, "%d;%u,%d\n", frame, event.type,
+                   static_cast<int>(EventScancode(event)));
+      break;
+    case SDL_MOUSEMOTION:
+      std::fprintf(record_file, "%d;%u,%d,%d\n", frame, event.type, event.motion.x,
+                   event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      std::fprintf(record_file, "%d;%u,%u\n", frame, event.type,
+                   static_cast<unsigned>(event.button.button));
+      break;
+    case SDL_MOUSEWHEEL:
+      // Nine significant digits bring a float back bit for bit.
+      std::fprintf(record_file, "%d;%u,%.9g\n", frame, event.type,
+                   static_cast<double>(event.wheel.preciseY));
+      break;
+    default:
+      // Window, text and device events: the engine acts on none of them.
+      break;
+  }
+}
+
+}  // namespace Helper

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "game_run.h"
+
+// The game draws a white 32x32 square at (4 * frame, 0) on a 64x48 window
+// cleared to (0, 0, 200); its replay ends the run after frame 8.
+namespace {
+namespace fs = std::filesystem;
+
+const char* kReplay = "8;256\n";
+std::string RenderingConfig(int blue, int width = 64) {
+  char text[200];
+  std::snprintf(text, sizeof(text),
+                R"({"x_resolution": %d, "y_resolution": 48, "clear_color_r": 0, )"
+                R"("clear_color_g": 0, "clear_color_b": %d})",
+                width, blue);
+  return text;
+}
+
+GameRunOptions Check(std::vector<std::string> extra = {}) {
+  GameRunOptions options{.autograder = false, .copy_to = "game"};
+  options.args = {"--check", "game"};
+  options.args.insert(options.args.end(), extra.begin(), extra.end());
+  return options;
+}
+
+// Every file under the game folder except those in golden/.
+std::set<std::string> FilesOutsideGolden(const GameRun& run) {
+  std::set<std::string> files;
+  const fs::path game = run.dir / "game";
+  for (const auto& entry : fs::recursive_directory_iterator(game)) {
+    const std::string relative = fs::relative(entry.path(), game).string();
+    if (relative.rfind("golden", 0) != 0) files.insert(relative);
+  }
+  return files;
+}
+
+GameRun UpdatedGame() {
+  GameRun run = RunGame("golden_check", {.replay = kReplay, .copy_to = "game"});
+  return RerunGame(run, Check({"--update"}));
+}
+}  // namespace
+
+TEST(GoldenCheck, UpdateSpreadsFramesOverTheReplayThenCheckPasses) {
+  GameRun setup = RunGame("golden_check", {.replay = kReplay, .copy_to = "game"});
+  const std::set<std::string> before = FilesOutsideGolden(setup);
+  GameRun update = RerunGame(setup, Check({"--update"}));
+  ASSERT_EQ(update.exit_code, 0) << update.err;
+  EXPECT_EQ(update.out,
+            "frame 2: written to game/golden/frame_00002.png\n"
+            "frame 4: written to game/golden/frame_00004.png\n"
+            "frame 6: written to game/golden/frame_00006.png\n"
+            "frame 8: written to game/golden/frame_00008.png\n"
+            "4 of 4 golden frames written\n");
+
+  GameRun check = RerunGame(setup, Check());
+  EXPECT_EQ(check.exit_code, 0) << check.err;
+  EXPECT_EQ(check.out, "frame 2: ok\nframe 4: ok\nframe 6: ok\nframe 8: ok\nall 4 frames match\n");
+  // Only golden/ changed in the game folder: no frames/ folder, no other file.
+  EXPECT_EQ(FilesOutsideGolden(setup), before);
+}
+
+// The clear colour's blue channel moves by 2 (within the tolerance), then by 3:
+// every pixel but the square's 32x32 differs, 3072 - 1024 = 2048 of 3072.
+TEST(GoldenCheck, ReportsFramesBeyondTheToleranceWithADifferencePicture) {
+  GameRun update = UpdatedGame();
+  ASSERT_EQ(update.exit_code, 0) << update.out << update.err;
+
+  GameRun within = RerunGame(update, [] {
+    GameRunOptions options = Check();
+    options.files = {{"resources/rendering.config", RenderingConfig(202)}};
+    return options;
+  }());
+  EXPECT_EQ(within.exit_code, 0) << within.out;
+
+  GameRun beyond = RerunGame(update, [] {
+    GameRunOptions options = Check();
+    options.files = {{"resources/rendering.config", RenderingConfig(203)}};
+    return options;
+  }());
+  EXPECT_EQ(beyond.exit_code, 1);
+  std::string expected;
+  for (int frame : {2, 4, 6, 8}) {
+    expected += "frame " + std::to_string(frame) +
+                ": 2048 of 3072 pixels differ (66.67%), largest channel difference 3; picture: "
+                "game/golden/frame_0000" + std::to_string(frame) + "_diff.png\n";
+  }
+  EXPECT_EQ(beyond.out, expected + "4 of 4 frames differ\n");
+  // The picture shows differing pixels in red, the rest as the golden frame faded:
+  // the square's white stays white.
+  EXPECT_TRUE(beyond.HasFile("game/golden/frame_00002_diff.png"));
+
+  // Wider window: the 16 extra columns exist in one picture only.
+  GameRun wider = RerunGame(update, [] {
+    GameRunOptions options = Check();
+    options.files = {{"resources/rendering.config", RenderingConfig(200, 80)}};
+    return options;
+  }());
+  EXPECT_EQ(wider.exit_code, 1);
+  EXPECT_EQ(wider.out.substr(0, wider.out.find('\n')),
+            "frame 2: size 80x48, golden 64x48; 768 of 3840 pixels differ (20.00%), largest channel "
+            "difference 255; picture: game/golden/frame_00002_diff.png");
+
+  // Back as it was: the check passes and the stale pictures go.
+  GameRun again = RerunGame(update, [] {
+    GameRunOptions options = Check();
+    options.files = {{"resources/rendering.config", RenderingConfig(200)}};
+    return options;
+  }());
+  EXPECT_EQ(again.exit_code, 0) << again.out;
+  EXPECT_FALSE(again.HasFile("game/golden/frame_00002_diff.png"));
+}
+
+TEST(GoldenCheck, FramesOptionPicksFramesAndMissingFramesFail) {
+  GameRun update = UpdatedGame();
+  GameRun picked = RerunGame(update, Check({"--update", "--frames", "3,1"}));
+  EXPECT_EQ(picked.exit_code, 0) << picked.err;
+  EXPECT_EQ(picked.out,
+            "frame 1: written to game/golden/frame_00001.png\n"
+            "frame 3: written to game/golden/frame_00003.png\n"
+            "2 of 2 golden frames written\n");
+  // The frames already kept stay; the check now compares all six.
+  GameRun check = RerunGame(update, Check());
+  EXPECT_EQ(check.exit_code, 0);
+  EXPECT_EQ(check.out,
+            "frame 1: ok\nframe 2: ok\nframe 3: ok\nframe 4: ok\nframe 6: ok\nframe 8: ok\n"
+            "all 6 frames match\n");
+
+  GameRun beyond = RerunGame(update, Check({"--update", "--frames", "8,9"}));
+  EXPECT_EQ(beyond.exit_code, 1);
+  EXPECT_EQ(beyond.out,
+            "frame 8: written to game/golden/frame_00008.png\n"
+            "frame 9: not reached, the run ended before it\n"
+            "1 of 2 golden frames written\n");
+}
+
+// A replay kept in golden/ drives the check instead of the game's own, and the
+// run stops after the last frame needed, replay or not.
+TEST(GoldenCheck, UsesTheReplayInGoldenFirst) {
+  GameRun run = RunGame("golden_check", {.replay = "100;256\n",
+                                         .files = {{"golden/sdl_user_input.txt", "4;256\n"}},
+                                         .copy_to = "game"});
+  GameRun update = RerunGame(run, Check({"--update"}));
+  EXPECT_EQ(update.exit_code, 0) << update.err;
+  EXPECT_EQ(update.out,
+            "frame 1: written to game/golden/frame_00001.png\n"
+            "frame 2: written to game/golden/frame_00002.png\n"
+            "frame 3: written to game/golden/frame_00003.png\n"
+            "frame 4: written to game/golden/frame_00004.png\n"
+            "4 of 4 golden frames written\n");
+}
+
+TEST(GoldenCheck, NothingToCompareOrNoGameExits2) {
+  GameRun no_golden = RunGame("golden_check", Check());
+  EXPECT_EQ(no_golden.exit_code, 2);
+  EXPECT_EQ(no_golden.out, "");
+  EXPECT_EQ(no_golden.err,
+            "troupe: no golden frames in game/golden; write them with troupe --check game --update\n");
+
+  GameRun no_replay = RerunGame(no_golden, Check({"--update"}));
+  EXPECT_EQ(no_replay.exit_code, 2);
+  EXPECT_NE(no_replay.err.find("name them with --frames"), std::string::npos) << no_replay.err;
+
+  // Without a replay the frames must be named; the run stops after the last one
+  // although the game itself never ends.
+  GameRun named = RerunGame(no_golden, Check({"--update", "--frames", "5"}));
+  EXPECT_EQ(named.exit_code, 0) << named.err;
+  EXPECT_TRUE(named.HasFile("game/golden/frame_00005.png"));
+
+  GameRun no_game = RunGame("does_not_exist", Check());
+  EXPECT_EQ(no_game.exit_code, 2);
+  EXPECT_EQ(no_game.err, "troupe: game holds no game (no resources/ folder)\n");
+}

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "game_run.h"
+
+namespace {
+// What Lua's own interpreter draws after math.randomseed(seed): the game draws
+// the same three numbers, one while its component type loads and two in OnStart.
+std::string LuaDraws(long long seed) {
+  const std::string command =
+      "lua5.4 -e 'math.randomseed(" + std::to_string(seed) +
+      ") local a = math.random(1, 1000000) print(a .. \" \" .. math.random(1, 1000000) .. \" \" .. "
+      "math.random(1, 1000000))'";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+}  // namespace
+
+TEST(RandomSeed, HarnessRunsDrawFromTheFixedSeed) {
+  const std::string expected = LuaDraws(0);
+  ASSERT_FALSE(expected.empty()) << "lua5.4 did not run";
+  GameRun first = RunGame("random_numbers");
+  GameRun second = RunGame("random_numbers");
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_EQ(first.out, expected);
+  EXPECT_EQ(second.out, expected);
+}
+
+TEST(RandomSeed, TroupeSeedSetsTheSeedInEitherMode) {
+  const std::string expected = LuaDraws(-12345);
+  ASSERT_NE(expected, LuaDraws(0));
+  for (bool harness : {true, false}) {
+    SCOPED_TRACE(harness ? "harness" : "normal");
+    GameRun run = RunGame("random_numbers",
+                          {.autograder = harness, .env = {{"TROUPE_SEED", "-12345"}}});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, expected);
+  }
+}

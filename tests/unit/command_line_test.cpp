@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "core/command_line.h"
+
+namespace {
+using Action = CommandLine::Action;
+
+struct ParseCase {
+  std::vector<std::string> args;
+  Action action;
+  std::string game_dir;
+  std::string record_path;
+  bool update;
+  std::vector<int32_t> frames;
+};
+
+TEST(CommandLine, ParsesArgumentsAndOptions) {
+  const ParseCase cases[] = {
+      {{}, Action::Run, "", "", false, {}},
+      {{"games/pong"}, Action::Run, "games/pong", "", false, {}},
+      {{"games/pong", "--record", "play.txt"}, Action::Run, "games/pong", "play.txt", false, {}},
+      {{"--record=play.txt"}, Action::Run, "", "play.txt", false, {}},
+      {{"--check"}, Action::Check, "", "", false, {}},
+      {{"--check", "demo", "--update"}, Action::Check, "demo", "", true, {}},
+      {{"--update", "--check", "demo", "--frames", "120,10,60,10"}, Action::Check, "demo", "", true,
+       {10, 60, 120}},
+      {{"--check", "--update", "--frames=0"}, Action::Check, "", "", true, {0}},
+      // Help and version win over what follows them, even a bad option.
+      {{"demo", "--help", "--bogus"}, Action::Help, "", "", false, {}},
+      {{"-h"}, Action::Help, "", "", false, {}},
+      {{"--version", "x", "y"}, Action::Version, "", "", false, {}},
+  };
+  for (const ParseCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLine command = ParseCommandLine(c.args);
+    EXPECT_EQ(command.action, c.action) << command.problem;
+    EXPECT_EQ(command.game_dir, c.game_dir);
+    EXPECT_EQ(command.record_path, c.record_path);
+    EXPECT_EQ(command.update, c.update);
+    EXPECT_EQ(command.frames, c.frames);
+  }
+}
+
+TEST(CommandLine, RefusesMalformedCommandLines) {
+  const std::vector<std::string> cases[] = {
+      {"--bogus"},
+      {"-x"},
+      {"one", "two"},
+      {"--record"},
+      {"--record="},
+      {"--check=yes"},
+      {"--update"},
+      {"--check", "--frames", "1,2"},
+      {"--frames", "1", "--check", "--update", "--frames"},
+      {"--check", "--update", "--frames", ""},
+      {"--check", "--update", "--frames", "1,,2"},
+      {"--check", "--update", "--frames", "-1"},
+      {"--check", "--update", "--frames", "+1"},
+      {"--check", "--update", "--frames", "1.5"},
+      {"--check", "--update", "--frames", "2147483648"},
+      {"--check", "--record", "play.txt"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const CommandLine command = ParseCommandLine(args);
+    EXPECT_EQ(command.action, Action::Misuse);
+    EXPECT_FALSE(command.problem.empty());
+  }
+}
+
+TEST(CommandLine, SeedComesFromTheVariableElseFixedForHarnessRunsAndRecordings) {
+  CommandLine plain;
+  EXPECT_EQ(ChooseRandomSeed(plain, false), std::nullopt);
+  EXPECT_EQ(ChooseRandomSeed(plain, true), kDefaultRandomSeed);
+  CommandLine recording;
+  recording.record_path = "play.txt";
+  EXPECT_EQ(ChooseRandomSeed(recording, false), kDefaultRandomSeed);
+  CommandLine seeded;
+  seeded.seed = -7;
+  EXPECT_EQ(ChooseRandomSeed(seeded, false), -7);
+  EXPECT_EQ(ChooseRandomSeed(seeded, true), -7);
+}
+}  // namespace
