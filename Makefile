@@ -4,8 +4,10 @@ JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 EXAMPLE ?= examples/demo
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: deps build asan run test test-release test-asan bench soak fuzz clean
+.PHONY: deps build asan run test test-release test-asan bench soak fuzz install clean
 
 deps:
 	./scripts/install-deps.sh
@@ -42,6 +44,11 @@ soak: build
 # random-input driver), FUZZ_SECONDS each (default 20). Not part of `make test`.
 fuzz: deps
 	JOBS=$(JOBS) ./scripts/fuzz.sh
+
+# The binary in $(PREFIX)/bin, the manual in $(PREFIX)/share/doc/troupe, the
+# example game in $(PREFIX)/share/troupe/examples; DESTDIR stages it elsewhere.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz
