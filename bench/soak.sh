@@ -17,8 +17,8 @@ trap 'rm -rf "$work"' EXIT
 
 for game in churn reload text; do
   cp -r "$here/games/soak_$game" "$work/$game"
-  # Shared pieces live once: the memory probe every soak game carries, and the demo's font.
-  cp "$here/games/soak_common/Soak.lua" "$work/$game/resources/component_types/"
+  # Shared pieces live once: the memory probe, the short-lived shot, and the demo's font.
+  cp "$here/games/soak_common/"*.lua "$work/$game/resources/component_types/"
   mkdir -p "$work/$game/resources/fonts"
   cp "$here/../examples/demo/resources/fonts/DejaVuSans.ttf" "$work/$game/resources/fonts/"
   out=$(cd "$work/$game" && SOAK_FRAMES=$frames TROUPE_DISCARD_FRAMES=1 AUTOGRADER=1 \

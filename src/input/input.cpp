@@ -3,7 +3,8 @@
 #include <array>
 #include <iostream>
 #include <unordered_map>
-#include <unordered_set>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -57,21 +58,17 @@ std::vector<int> just_became_up_buttons;
 glm::vec2 mouse_position{0.0f, 0.0f};
 float mouse_scroll_delta = 0.0f;
 
-// Names already warned about, so that a query made every frame warns once.
-std::unordered_set<std::string> warned_key_names;
+// Names already warned about (long ones by their first bytes), so that a query
+// made every frame warns once; looked up by view, so a repeat allocates nothing.
+std::set<std::string, std::less<>> warned_key_names;
 
 bool ValidScancode(int scancode) { return scancode >= 0 && scancode < kScancodeCount; }
 
 void WarnUnknownKeyName(const std::string& key_name) {
   if (warned_key_names.size() >= kMaxWarnedKeyNames) return;
-  if (key_name.size() <= kWarnedNameBytes) {
-    if (warned_key_names.count(key_name) != 0) return;
-    warned_key_names.insert(key_name);
-  } else {
-    std::string start = key_name.substr(0, kWarnedNameBytes);
-    if (warned_key_names.count(start) != 0) return;
-    warned_key_names.insert(std::move(start));
-  }
+  const std::string_view remembered = std::string_view(key_name).substr(0, kWarnedNameBytes);
+  if (warned_key_names.find(remembered) != warned_key_names.end()) return;
+  warned_key_names.emplace(remembered);
   std::vector<std::string> known;
   known.reserve(key_name_table.size());
   for (const auto& [name, scancode] : key_name_table) known.push_back(name);

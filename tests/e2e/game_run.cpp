@@ -1,5 +1,7 @@
 #include "game_run.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -244,4 +246,17 @@ Bitmap LoadFrame(const GameRun& run, int frame) {
 
 std::ostream& operator<<(std::ostream& os, const Rgb& c) {
   return os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
+}
+
+void ExpectPixels(const GameRun& run, std::initializer_list<PixelCase> cases) {
+  int loaded = -1;
+  Bitmap frame;
+  for (const PixelCase& c : cases) {
+    if (c.frame != loaded) {
+      frame = LoadFrame(run, c.frame);
+      loaded = c.frame;
+    }
+    EXPECT_EQ(frame.At(c.x, c.y), c.expected)
+        << "frame " << c.frame << " pixel (" << c.x << ", " << c.y << "): " << c.why;
+  }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,3 +82,13 @@ Bitmap LoadBmp(const std::filesystem::path& path);
 Bitmap LoadFrame(const GameRun& run, int frame);
 
 std::ostream& operator<<(std::ostream& os, const Rgb& c);
+
+// One expected pixel of a frame, and why it should be so (shown on failure).
+struct PixelCase {
+  int frame, x, y;
+  Rgb expected;
+  const char* why;
+};
+
+// Checks each case against its frame's BMP, loading each frame once.
+void ExpectPixels(const GameRun& run, std::initializer_list<PixelCase> cases);

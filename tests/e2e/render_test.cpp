@@ -5,30 +5,11 @@
 #include "game_run.h"
 
 namespace {
-struct PixelCase {
-  int frame, x, y;
-  Rgb expected;
-  const char* why;
-};
-
 // render_scene draws one check per frame, 0 to 9; the replay quits after frame 9.
 GameRunOptions SceneOptions() {
   GameRunOptions options;
   options.replay = "9;256\n";
   return options;
-}
-
-void ExpectPixels(const GameRun& run, std::initializer_list<PixelCase> cases) {
-  int loaded = -1;
-  Bitmap frame;
-  for (const PixelCase& c : cases) {
-    if (c.frame != loaded) {
-      frame = LoadFrame(run, c.frame);
-      loaded = c.frame;
-    }
-    EXPECT_EQ(frame.At(c.x, c.y), c.expected)
-        << "frame " << c.frame << " pixel (" << c.x << ", " << c.y << "): " << c.why;
-  }
 }
 
 const char* kLogHeader =

@@ -6,24 +6,6 @@
 #include "game_run.h"
 
 namespace {
-struct PixelCase {
-  int frame, x, y;
-  Rgb expected;
-  const char* why;
-};
-
-void ExpectPixels(const GameRun& run, std::initializer_list<PixelCase> cases) {
-  int loaded = -1;
-  Bitmap frame;
-  for (const PixelCase& c : cases) {
-    if (c.frame != loaded) {
-      frame = LoadFrame(run, c.frame);
-      loaded = c.frame;
-    }
-    EXPECT_EQ(frame.At(c.x, c.y), c.expected)
-        << "frame " << c.frame << " pixel (" << c.x << ", " << c.y << "): " << c.why;
-  }
-}
 }  // namespace
 
 // render_shapes draws one check per frame, 0 to 3, and quits in frame 4. The
