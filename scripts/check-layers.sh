@@ -15,11 +15,11 @@ exceptions=$(realpath -m "${2:-$here/layer-exceptions.txt}")
 # include folder B of the same layer.
 read -r -d '' table <<'TABLE' || true
 layer base        core/json_file. core/process_exit. core/renderer. core/numbers. core/harness_mode.
-layer base        core/closest_names. core/profiler. core/actor_id.
-layer base        core/closest_names. core/profiler. core/regular_file.
+layer base        core/closest_names. core/profiler. core/actor_id. core/regular_file.
 layer subsystems  input/ audio/ render/ physics/ particles/ helper/
 layer scripting   scripting/
 layer scene       scene/
+layer api         api/
 layer application core/engine. core/main. core/command_line. core/golden_check.
 sibling audio/     helper/
 sibling render/    helper/
@@ -73,7 +73,7 @@ stale=$(LC_ALL=C comm -13 <(printf '%s\n' "$found" | sed '/^$/d') <(printf '%s\n
 
 status=0
 if [ -n "$new" ]; then
-  echo "Includes against the layer order (base < subsystems < scripting < scene < application):"
+  echo "Includes against the layer order (base < subsystems < scripting < scene < api < application):"
   while IFS= read -r line; do printf '%s\n' "$violations" | grep -F -- "$line (" | sed 's/^/  src\//'; done <<< "$new"
   status=1
 fi

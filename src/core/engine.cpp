@@ -8,6 +8,7 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include "api/api.h"
 #include "audio/audio.h"
 #include "core/harness_mode.h"
 #include "core/json_file.h"
@@ -134,7 +135,7 @@ bool Engine::Initialize() {
   // The font library starts before any component file runs: text drawn while
   // the types load opens its font as text drawn later does.
   TTF_Init();
-  InitializeScripting();
+  InitializeScripting(&RegisterScriptingApi);
   IMG_Init(IMG_INIT_PNG);
   Helper::SetTexturePixelSource(&ImageTexturePixels);
   LoadTemplates();

@@ -8,7 +8,6 @@
 #include "core/closest_names.h"
 #include "core/process_exit.h"
 #include "core/regular_file.h"
-#include "scripting/api.h"
 #include "scripting/lua_binding.h"
 #include "scripting/script_errors.h"
 
@@ -107,12 +106,12 @@ void LoadComponentTypes() {
 
 void SetRandomSeed(int64_t seed) { random_seed = seed; }
 
-void InitializeScripting() {
+void InitializeScripting(void (*register_api)(lua_State*)) {
   if (lua_state != nullptr) return;
   lua_state = luaL_newstate();
   luaL_openlibs(lua_state);
   if (random_seed) SeedRandom(lua_state, *random_seed);
-  RegisterScriptingApi(lua_state);
+  register_api(lua_state);
   InstallScriptErrorReport();
   LoadComponentTypes();
 }

@@ -16,8 +16,9 @@ extern const std::unordered_set<std::string> native_component_types;
 // type loads, so a run draws the same numbers every time. Without it Lua picks
 // a different seed each run.
 void SetRandomSeed(int64_t seed);
-// Creates the Lua state, registers the API and loads every component type.
-void InitializeScripting();
+// Creates the Lua state, lets `register_api` (the layer above, which knows the
+// engine's classes) register the API, and loads every component type.
+void InitializeScripting(void (*register_api)(lua_State*));
 // The type table of a loaded component type; an unknown name is fatal.
 ComponentRef FindComponentType(const std::string& name);
 // Makes `instance` read every field it lacks from `parent`.

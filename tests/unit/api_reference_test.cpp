@@ -14,7 +14,7 @@
 
 #include <lua.hpp>
 
-#include "scripting/api.h"
+#include "api/api.h"
 
 namespace fs = std::filesystem;
 

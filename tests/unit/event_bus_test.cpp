@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/event_bus.h"
 #include "scripting/lua_binding.h"
 

@@ -7,7 +7,7 @@
 
 #include "allocation_counter.h"
 #include "render/image_draw.h"
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/lua_binding.h"
 
 namespace {

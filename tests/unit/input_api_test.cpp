@@ -6,7 +6,7 @@
 #include <lua.hpp>
 
 #include "input/input.h"
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/lua_binding.h"
 
 namespace {

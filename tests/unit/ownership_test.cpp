@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include "api/api.h"
 #include "particles/particle_system.h"
 #include "physics/collision_info.h"
 #include "physics/rigidbody.h"
@@ -39,7 +40,7 @@ size_t LiveRigidbodies() { return luab::ClassInfo<Rigidbody>::owned_count; }
 size_t LiveParticleSystems() { return luab::ClassInfo<ParticleSystem>::owned_count; }
 
 TEST(Ownership, NativeComponentsOfReleasedActorsAreFreed) {
-  InitializeScripting();
+  InitializeScripting(&RegisterScriptingApi);
   InstallActorHooks();
   const size_t rigidbodies = LiveRigidbodies();
   const size_t systems = LiveParticleSystems();
@@ -68,7 +69,7 @@ TEST(Ownership, NativeComponentsOfReleasedActorsAreFreed) {
 // script lets go. A kept actor raises "Actor no longer exists"; destroying it
 // again does nothing.
 TEST(Ownership, KeptComponentOutlivesItsActorAndKeptActorIsStale) {
-  InitializeScripting();
+  InitializeScripting(&RegisterScriptingApi);
   InstallActorHooks();
   const size_t rigidbodies = LiveRigidbodies();
   auto actor = std::make_shared<Actor>();
@@ -105,7 +106,7 @@ TEST(Ownership, KeptComponentOutlivesItsActorAndKeptActorIsStale) {
 // Records name actors by id: one kept past its actor's end reads nil, even
 // when a new actor is built in the very memory the old one had.
 TEST(Ownership, StaleRecordStaysNilAfterTheMemoryIsReused) {
-  InitializeScripting();
+  InitializeScripting(&RegisterScriptingApi);
   InstallActorHooks();
   alignas(Actor) unsigned char storage[sizeof(Actor)];
   Actor* doomed = new (storage) Actor();

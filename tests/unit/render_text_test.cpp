@@ -11,7 +11,7 @@
 
 #include "core/renderer.h"
 #include "render/text_draw.h"
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/lua_binding.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 
 #include "physics/physics_constants.h"
 #include "physics/vector2.h"
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/lua_binding.h"
 
 namespace {

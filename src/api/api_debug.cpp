@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/lua_binding.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "scripting/api.h"
+#include "api/api.h"
 
 #include "scripting/lua_binding.h"
 

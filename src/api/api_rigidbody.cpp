@@ -1,5 +1,5 @@
 #include "physics/rigidbody.h"
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
 

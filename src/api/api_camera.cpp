@@ -1,7 +1,7 @@
 #include <box2d/b2_math.h>
 
 #include "render/camera.h"
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/lua_binding.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "render/text_draw.h"
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/lua_binding.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <glm/vec2.hpp>
 
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/lua_binding.h"
 
 // A value: each instance is Lua's own copy. Scripts get one from

@@ -3,7 +3,7 @@
 #include "physics/collision_info.h"
 #include "physics/gravity.h"
 #include "physics/raycast.h"
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/lua_binding.h"
 
 namespace {

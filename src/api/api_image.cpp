@@ -5,7 +5,7 @@
 
 #include "render/image_draw.h"
 #include "render/shape_draw.h"
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/lua_binding.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "input/input.h"
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/lua_binding.h"
 
 namespace {

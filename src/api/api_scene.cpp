@@ -1,5 +1,5 @@
 #include "scene/actor_registry.h"
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/lua_binding.h"
 
 namespace {

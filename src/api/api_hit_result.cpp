@@ -1,5 +1,5 @@
 #include "physics/collision_info.h"
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
 

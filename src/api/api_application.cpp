@@ -12,7 +12,7 @@
 
 #include "core/process_exit.h"
 #include "helper/helper.h"
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/lua_binding.h"
 
 extern char** environ;

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/event_bus.h"
 #include "scripting/lua_binding.h"
 

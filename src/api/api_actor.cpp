@@ -1,6 +1,6 @@
 #include "scene/actor.h"
 #include "scene/actor_registry.h"
-#include "scripting/api.h"
+#include "api/api.h"
 #include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
 
