@@ -82,11 +82,104 @@ void Actor::StartPass() {
   on_start.clear();
 }
 
-void Actor::UpdatePass() { Dispatch(kOnUpdate, true); }
+namespace {
+// The components of one actor's list for a function, while the actor lives.
+// The list stays put during the sweep: lists change only in the passes' own
+// steps, never while scripts run.
+class ListSweep final : public LifecycleSweep {
+ public:
+  ListSweep(const Actor& actor, const ComponentMap& list) : actor_(actor), list_(list) {}
+  const ComponentRef* Next() override {
+    if (!actor_.alive || next_ == list_.size()) return nullptr;
+    return &list_.begin()[static_cast<std::ptrdiff_t>(next_++)].second;
+  }
+  const Actor& Owner() const override { return actor_; }
 
-void Actor::LateUpdatePass() {
-  Dispatch(kOnLateUpdate, true);
-  if (components_to_remove.empty()) return;
+ private:
+  const Actor& actor_;
+  const ComponentMap& list_;
+  size_t next_ = 0;
+};
+
+// One function over every actor in order, as one sweep: an actor's list while
+// it lives, then the next actor's. With `stop_for_removals`, it stops after an
+// actor that has components waiting to be removed, so that its caller removes
+// them (which calls OnDestroy) before the next actor's calls.
+class PassSweep final : public LifecycleSweep {
+ public:
+  PassSweep(const std::vector<std::shared_ptr<Actor>>& actors, LifecycleFunction function,
+            bool stop_for_removals)
+      : actors_(actors), function_(function), stop_for_removals_(stop_for_removals) {}
+
+  // The common case first: the current actor has more to call.
+  const ComponentRef* Next() override {
+    if (entry_ != end_ && actor_->alive) return &(entry_++)->second;
+    return NextActor();
+  }
+  const Actor& Owner() const override { return *actor_; }
+
+  // The actor the sweep stopped after, or null when it is over.
+  Actor* finished() const { return finished_; }
+
+ private:
+  bool StopsFor(const Actor& actor) const {
+    return stop_for_removals_ && !actor.components_to_remove.empty();
+  }
+
+  // The current actor is done (or destroyed): on to the next one with a call to make.
+  const ComponentRef* NextActor() {
+    Actor* done = actor_;
+    actor_ = nullptr;
+    entry_ = end_;
+    finished_ = nullptr;
+    if (done != nullptr && StopsFor(*done)) {
+      finished_ = done;
+      return nullptr;
+    }
+    const size_t count = actors_.size();
+    while (index_ < count) {
+      Actor* actor = actors_[index_++].get();
+      const ComponentMap& list = actor->lifecycle[function_];
+      if (actor->alive && !list.empty()) {
+        actor_ = actor;
+        entry_ = list.begin();
+        end_ = list.end();
+        return &(entry_++)->second;
+      }
+      if (StopsFor(*actor)) {
+        finished_ = actor;
+        return nullptr;
+      }
+    }
+    return nullptr;
+  }
+
+  const std::vector<std::shared_ptr<Actor>>& actors_;
+  const LifecycleFunction function_;
+  const bool stop_for_removals_;
+  size_t index_ = 0;        // of the next actor
+  Actor* actor_ = nullptr;  // the current one
+  ComponentMap::const_iterator entry_{};
+  ComponentMap::const_iterator end_{};
+  Actor* finished_ = nullptr;
+};
+}  // namespace
+
+void UpdateActors(const std::vector<std::shared_ptr<Actor>>& actors) {
+  PassSweep sweep(actors, kOnUpdate, false);
+  RunLifecycleSweep(sweep, kOnUpdate, true);
+}
+
+void LateUpdateActors(const std::vector<std::shared_ptr<Actor>>& actors) {
+  PassSweep sweep(actors, kOnLateUpdate, true);
+  for (;;) {
+    RunLifecycleSweep(sweep, kOnLateUpdate, true);
+    if (sweep.finished() == nullptr) return;
+    sweep.finished()->RemovePendingComponents();
+  }
+}
+
+void Actor::RemovePendingComponents() {
   ComponentMap removing;
   removing.swap(components_to_remove);
   for (const auto& [key, component] : removing) {
@@ -105,10 +198,8 @@ void Actor::LateUpdatePass() {
 
 void Actor::Dispatch(LifecycleFunction function, bool check_enabled,
                      const CollisionInfo* collision) {
-  for (const auto& [key, component] : lifecycle[function]) {
-    if (!alive) break;
-    CallComponentFunction(*this, component, function, check_enabled, collision);
-  }
+  ListSweep sweep(*this, lifecycle[function]);
+  RunLifecycleSweep(sweep, function, check_enabled, collision);
 }
 
 void Actor::OnCollisionEnter(const CollisionInfo& collision) {

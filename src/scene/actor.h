@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -37,8 +38,9 @@ class alignas(64) Actor {
   std::unordered_map<std::string, ComponentMap> components_by_type;
 
   void StartPass();
-  void UpdatePass();
-  void LateUpdatePass();
+  // The late-update pass's last step for this actor: components removed during
+  // the frame leave their lists, with their OnDestroy called.
+  void RemovePendingComponents();
 
   // Called by the contact listener during the physics step.
   void OnCollisionEnter(const CollisionInfo& collision);
@@ -65,6 +67,12 @@ class alignas(64) Actor {
   void Dispatch(LifecycleFunction function, bool check_enabled,
                 const CollisionInfo* collision = nullptr);
 };
+
+// The update and the late-update pass over `actors`, in order. Each is one
+// sweep of lifecycle calls (see RunLifecycleSweep); the late one removes an
+// actor's pending components right after that actor's calls.
+void UpdateActors(const std::vector<std::shared_ptr<Actor>>& actors);
+void LateUpdateActors(const std::vector<std::shared_ptr<Actor>>& actors);
 
 // Set whenever a component is attached; lets the start sweep skip a frame in
 // which no actor has anything to start.

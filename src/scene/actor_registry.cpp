@@ -62,12 +62,8 @@ void RunActorPasses() {
       for (size_t i = 0; i < actors.size(); ++i) actors[i]->StartPass();
     });
   }
-  Profiled(FrameStep::kUpdatePass, [] {
-    for (size_t i = 0; i < actors.size(); ++i) actors[i]->UpdatePass();
-  });
-  Profiled(FrameStep::kLateUpdatePass, [] {
-    for (size_t i = 0; i < actors.size(); ++i) actors[i]->LateUpdatePass();
-  });
+  Profiled(FrameStep::kUpdatePass, [] { UpdateActors(actors); });
+  Profiled(FrameStep::kLateUpdatePass, [] { LateUpdateActors(actors); });
 }
 
 void RemoveDestroyedActors() {

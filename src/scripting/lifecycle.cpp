@@ -22,40 +22,18 @@ int ReadFunctionMask(lua_State* L) {
   return 1;
 }
 
-// upvalue 1: "enabled"; stack: component, function name, check enabled, [collision]
-int CallFunction(lua_State* L) {
-  const int nargs = lua_gettop(L);
-  lua_pushvalue(L, 2);  // stack: ..., name
-  lua_gettable(L, 1);   // stack: ..., f
-  if (lua_toboolean(L, 3)) {
-    lua_pushvalue(L, lua_upvalueindex(1));  // stack: ..., f, "enabled"
-    lua_gettable(L, 1);                     // stack: ..., f, enabled
-    if (!lua_toboolean(L, -1)) return 0;
-    lua_pop(L, 1);  // stack: ..., f
-  }
-  lua_pushvalue(L, 1);  // stack: ..., f, component
-  if (nargs >= 4) {
-    lua_pushvalue(L, 4);  // stack: ..., f, component, collision
-    lua_call(L, 2, 0);
-  } else {
-    lua_call(L, 1, 0);
-  }
-  return 0;
-}
-
-// The calling closure and the function names, made once: the per-call path then
-// pushes registry slots instead of hashing strings.
+// The key strings, made once: a call then copies a stack slot instead of
+// hashing a C string.
 struct CallKeys {
-  int call_function = LUA_NOREF;
+  int enabled = LUA_NOREF;
   int names[kLifecycleFunctionCount] = {};
 };
 
 const CallKeys& Keys(lua_State* L) {
   static CallKeys keys;
-  if (keys.call_function == LUA_NOREF) {
-    lua_pushstring(L, "enabled");          // stack: "enabled"
-    lua_pushcclosure(L, &CallFunction, 1);  // stack: closure
-    keys.call_function = luaL_ref(L, LUA_REGISTRYINDEX);
+  if (keys.enabled == LUA_NOREF) {
+    lua_pushliteral(L, "enabled");  // stack: "enabled"
+    keys.enabled = luaL_ref(L, LUA_REGISTRYINDEX);
     for (unsigned i = 0; i < kLifecycleFunctionCount; ++i) {
       lua_pushstring(L, kLifecycleFunctionNames[i]);  // stack: name
       keys.names[i] = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -64,9 +42,8 @@ const CallKeys& Keys(lua_State* L) {
   return keys;
 }
 
-void ReportTopError(const Actor& actor, lua_State* L, const char* function_name = nullptr) {
-  std::string text = luab::ErrorText(L, -1);
-  lua_pop(L, 1);
+void ReportCallError(const Actor& actor, lua_State* L, const std::string& text,
+                     const char* function_name = nullptr) {
   actor.ReportError(text);
   NoteScriptError(L, actor.name, text, function_name);
 }
@@ -99,14 +76,84 @@ int TypeTimingSlot(lua_State* L, int index) {
   lua_pop(L, 1);
   return ScriptTimingSlot("?");
 }
+
+// One entry into a sweep's protected region. It lives in RunLifecycleSweep's
+// frame, so a sweep started from inside a call (nested sweeps) has its own.
+struct Region {
+  LifecycleSweep* sweep;
+  const CollisionInfo* collision;  // null: the functions take the component only
+  bool check_enabled;
+  int timing_slot;  // the profiled call under way, -1 when none
+};
+
+// The protected region of a sweep: calls the components the sweep gives until
+// it gives none. An error leaves the region; RunLifecycleSweep reports it and
+// enters again, and the sweep, already past the failed component, goes on with
+// the next. Only the calls' own errors can leave early, so nothing but Lua
+// values needs unwinding.
+// stack: region, function name, "enabled"
+int SweepRegion(lua_State* L) {
+  constexpr int kName = 2;
+  constexpr int kEnabled = 3;
+  constexpr int kComponent = 4;
+  Region& region = *static_cast<Region*>(lua_touserdata(L, 1));
+  const int nargs = region.collision != nullptr ? 2 : 1;
+  const bool profiled = profiler_enabled;
+  while (const ComponentRef* component = region.sweep->Next()) {
+    (*component)->PushTo(L);  // stack: ..., component
+    if (profiled) {
+      region.timing_slot = TypeTimingSlot(L, kComponent);
+      BeginScriptCall();
+    }
+    lua_pushvalue(L, kName);          // stack: ..., component, name
+    lua_gettable(L, kComponent);      // stack: ..., component, f
+    bool call = true;
+    if (region.check_enabled) {
+      lua_pushvalue(L, kEnabled);     // stack: ..., component, f, "enabled"
+      lua_gettable(L, kComponent);    // stack: ..., component, f, enabled
+      call = lua_toboolean(L, -1) != 0;
+      lua_pop(L, 1);                  // stack: ..., component, f
+    }
+    if (call) {
+      lua_pushvalue(L, kComponent);  // stack: ..., component, f, component
+      // Each call gets a copy of its own: a script may change the one it got.
+      if (region.collision != nullptr) luab::Stack<CollisionInfo>::Push(L, *region.collision);
+      lua_call(L, nargs, 0);  // stack: ..., component
+    }
+    if (profiled) {
+      EndScriptCall(region.timing_slot);
+      region.timing_slot = -1;
+    }
+    lua_settop(L, kEnabled);  // stack: region, name, "enabled"
+  }
+  return 0;
+}
+
+// The sweep of a single component.
+class OneComponent final : public LifecycleSweep {
+ public:
+  OneComponent(const Actor& actor, const ComponentRef& component)
+      : actor_(actor), component_(&component) {}
+  const ComponentRef* Next() override {
+    const ComponentRef* next = component_;
+    component_ = nullptr;
+    return next;
+  }
+  const Actor& Owner() const override { return actor_; }
+
+ private:
+  const Actor& actor_;
+  const ComponentRef* component_;
+};
 }  // namespace
 
 unsigned ComponentFunctionMask(const Actor& actor, const ComponentRef& component) {
   lua_State* L = lua_state;
   lua_pushcfunction(L, &ReadFunctionMask);  // stack: f
   component->Push();                        // stack: f, component
-  if (lua_pcall(L, 1, 1, 0) != LUA_OK) {    // stack: mask | error
-    ReportTopError(actor, L);
+  std::string error;
+  if (!luab::TryCall(L, 1, 1, error)) {     // stack: mask | (empty)
+    ReportCallError(actor, L, error);
     return 0;
   }
   auto mask = static_cast<unsigned>(lua_tointeger(L, -1));
@@ -114,33 +161,31 @@ unsigned ComponentFunctionMask(const Actor& actor, const ComponentRef& component
   return mask;
 }
 
+void RunLifecycleSweep(LifecycleSweep& sweep, LifecycleFunction function, bool check_enabled,
+                       const CollisionInfo* collision) {
+  lua_State* L = lua_state;
+  const CallKeys& keys = Keys(L);
+  Region region{&sweep, collision, check_enabled, -1};
+  std::string error;
+  for (;;) {
+    lua_pushcfunction(L, &SweepRegion);                       // stack: region function
+    lua_pushlightuserdata(L, &region);                        // stack: f, region
+    lua_rawgeti(L, LUA_REGISTRYINDEX, keys.names[function]);  // stack: f, region, name
+    lua_rawgeti(L, LUA_REGISTRYINDEX, keys.enabled);          // stack: f, region, name, "enabled"
+    if (luab::TryCall(L, 3, 0, error, &KeepScriptErrorTraceback)) return;  // stack: (as before)
+    if (region.timing_slot >= 0) {
+      EndScriptCall(region.timing_slot);
+      region.timing_slot = -1;
+    }
+    ReportCallError(sweep.Owner(), L, error, kLifecycleFunctionNames[function]);
+  }
+}
+
 void CallComponentFunction(const Actor& actor, const ComponentRef& component,
                            LifecycleFunction function, bool check_enabled,
                            const CollisionInfo* collision) {
-  lua_State* L = lua_state;
-  const CallKeys& keys = Keys(L);
-  lua_pushcfunction(L, &KeepScriptErrorTraceback);          // stack: handler
-  const int handler = lua_gettop(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, keys.call_function);    // stack: handler, f
-  component->Push();                                        // stack: handler, f, component
-  lua_rawgeti(L, LUA_REGISTRYINDEX, keys.names[function]);  // stack: ..., component, name
-  lua_pushboolean(L, check_enabled);                        // stack: ..., component, name, check
-  int nargs = 3;
-  if (collision != nullptr) {
-    luab::Stack<CollisionInfo>::Push(L, *collision);  // stack: ..., collision copy
-    ++nargs;
-  }
-  int timing_slot = -1;
-  if (profiler_enabled) {
-    timing_slot = TypeTimingSlot(L, handler + 2);
-    BeginScriptCall();
-  }
-  const int status = lua_pcall(L, nargs, 0, handler);  // stack: handler, [error]
-  if (timing_slot >= 0) EndScriptCall(timing_slot);
-  if (status != LUA_OK) {
-    ReportTopError(actor, L, kLifecycleFunctionNames[function]);  // stack: handler
-  }
-  lua_pop(L, 1);
+  OneComponent sweep(actor, component);
+  RunLifecycleSweep(sweep, function, check_enabled, collision);
 }
 
 std::string ReadComponentString(const ComponentRef& component, const char* field) {

@@ -11,9 +11,32 @@ extern const char* const kLifecycleFunctionNames[kLifecycleFunctionCount];
 // A failing read is reported on the actor and gives 0.
 unsigned ComponentFunctionMask(const Actor& actor, const ComponentRef& component);
 
-// Calls component.<name>(component[, collision]) in protected mode, unless
-// `check_enabled` is set and the component's `enabled` is nil or false.
-// A Lua error is reported on the actor; nothing is thrown.
+// The components a sweep calls, in order, handed out one at a time by the
+// caller that owns them (the scene's passes).
+class LifecycleSweep {
+ public:
+  // The next component to call, or null when the sweep stops. Runs inside the
+  // sweep's protected region, so it must neither call into Lua nor throw; the
+  // component must stay alive until the next call of Next.
+  virtual const ComponentRef* Next() = 0;
+  // The actor of the component Next gave last: its errors are reported there.
+  virtual const Actor& Owner() const = 0;
+
+ protected:
+  ~LifecycleSweep() = default;
+};
+
+// Calls component.<function>(component[, collision]) on every component the
+// sweep gives, skipping one whose `enabled` is nil or false when `check_enabled`
+// is set. The function and `enabled` are read again for every call. A Lua error
+// is reported on the owner of the component that raised it and the sweep goes
+// on with the next one; nothing is thrown. All the calls run inside one
+// protected call (entered again after each error), so a call costs no more
+// than the script's own work plus a table read or two.
+void RunLifecycleSweep(LifecycleSweep& sweep, LifecycleFunction function, bool check_enabled,
+                       const CollisionInfo* collision = nullptr);
+
+// RunLifecycleSweep for one component.
 void CallComponentFunction(const Actor& actor, const ComponentRef& component,
                            LifecycleFunction function, bool check_enabled,
                            const CollisionInfo* collision = nullptr);

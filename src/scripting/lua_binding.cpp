@@ -29,12 +29,24 @@ int ThrowOnPanic(lua_State* L) {
 
 void EnableExceptions(lua_State* L) { lua_atpanic(L, &ThrowOnPanic); }
 
-void ProtectedCall(lua_State* L, int nargs, int nresults) {
-  if (lua_pcall(L, nargs, nresults, 0) != LUA_OK) {  // stack: error
-    std::string message = ErrorText(L, -1);
-    lua_pop(L, 1);
-    throw LuaException(message);
+bool TryCall(lua_State* L, int nargs, int nresults, std::string& error, lua_CFunction handler) {
+  int handler_index = 0;
+  if (handler != nullptr) {
+    handler_index = lua_gettop(L) - nargs;  // the function's slot
+    lua_pushcfunction(L, handler);          // stack: function, args, handler
+    lua_insert(L, handler_index);           // stack: handler, function, args
   }
+  const int status = lua_pcall(L, nargs, nresults, handler_index);  // stack: [handler], results | error
+  if (handler_index != 0) lua_remove(L, handler_index);              // stack: results | error
+  if (status == LUA_OK) return true;
+  error = ErrorText(L, -1);
+  lua_pop(L, 1);  // stack: (as before the function was pushed)
+  return false;
+}
+
+void ProtectedCall(lua_State* L, int nargs, int nresults) {
+  std::string error;
+  if (!TryCall(L, nargs, nresults, error)) throw LuaException(std::move(error));
 }
 
 // ---------------------------------------------------------------------------

@@ -80,8 +80,16 @@ const char* TypeNameAt(lua_State* L, int index);
 // LuaException instead of aborting through Lua's panic path.
 void EnableExceptions(lua_State* L);
 
-// Calls the function at stack index -(nargs + 1) with nargs arguments below the
-// top, in protected mode. On failure pops the error and throws LuaException.
+// The engine's one way of calling into Lua. Calls the function at stack index
+// -(nargs + 1) with the nargs values above it, in protected mode, under the
+// message handler `handler` (none when null). Success leaves nresults results
+// in place of the function and its arguments and returns true; failure pops
+// them, puts the error's text (see ErrorText) in `error` and returns false.
+bool TryCall(lua_State* L, int nargs, int nresults, std::string& error,
+             lua_CFunction handler = nullptr);
+
+// TryCall, for callers that cannot go on without the results: a failure
+// throws LuaException with the error's text.
 void ProtectedCall(lua_State* L, int nargs, int nresults);
 
 // ---------------------------------------------------------------------------

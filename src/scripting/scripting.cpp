@@ -25,7 +25,8 @@ void SeedRandom(lua_State* L, int64_t seed) {
   lua_getglobal(L, "math");                                   // stack: math
   lua_getfield(L, -1, "randomseed");                          // stack: math, randomseed
   lua_pushinteger(L, static_cast<lua_Integer>(seed));         // stack: math, randomseed, seed
-  if (lua_pcall(L, 1, 0, 0) != LUA_OK) lua_pop(L, 1);         // stack: math
+  std::string ignored;  // the standard library's own function: nothing to report
+  luab::TryCall(L, 1, 0, ignored);                            // stack: math
   lua_pop(L, 1);                                              // stack: (empty)
 }
 
@@ -80,10 +81,10 @@ void LoadComponentTypes() {
     if (!IsRegularFile(path)) ExitWithMessage("problem with lua file " + stem);
     const std::vector<std::string> globals_before = GlobalNames(lua_state);
     // luaL_dofile: the path is the chunk name, so error messages cite the file.
-    lua_pushcfunction(lua_state, &AddTraceback);              // stack: handler
-    if (luaL_loadfile(lua_state, path.c_str()) != LUA_OK ||  // stack: handler, chunk | error
-        lua_pcall(lua_state, 0, 0, 1) != LUA_OK) {            // stack: handler | error
-      std::string reason = luab::ErrorText(lua_state, -1);
+    std::string reason;
+    bool loaded = luaL_loadfile(lua_state, path.c_str()) == LUA_OK;  // stack: chunk | error
+    if (!loaded) reason = luab::ErrorText(lua_state, -1);
+    if (!loaded || !luab::TryCall(lua_state, 0, 0, reason, &AddTraceback)) {
       lua_settop(lua_state, 0);
       ExitWithMessage("problem with lua file " + stem, "note: " + reason);
     }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "game_run.h"
@@ -48,6 +49,56 @@ TEST(Scripting, ErrorsAreRedLinesAndThePassGoesOn) {
                 Red("E1", "42") + "E1 update 2\n" +
                 Red("E2", "attempt to call a boolean value") + "E2 update b\n" +
                 Red("E1", "") + "E1 late 2\n" + "E2 late b\n");
+}
+
+// One sweep of calls goes on past every kind of failure, in order: an error
+// raised by a function (A), an actor destroying itself between its components
+// (D: its third component and its late update are skipped), a failing __index
+// while the function (M 1) or `enabled` (M 2) is read, and an error from a
+// nested publish (P, frame 1), caught by one subscriber and not by the next.
+TEST(Scripting, ASweepGoesOnAfterEachFailureInOrder) {
+  const std::string types = "resources/component_types/";
+  const std::string meta_errors =
+      Red("M", types + "MetaFunction.lua:6: no OnUpdate to read") +
+      Red("M", types + "MetaEnabled.lua:7: no enabled to read") + "M update 3\n";
+  const std::string late = "A late 1\nA late 3\nM late 3\nP late 2\nZ late 1\n";
+  const std::string inner = types + "Publisher.lua:11: inner fails on x";
+  const std::string expected =
+      // frame 0
+      "A update 1\n" + Red("A", types + "Boom.lua:1: boom 2") + "A update 3\n" +
+      "D update 1\nwreck\n" + meta_errors + "P update 2\nZ update 1\n" + late +
+      "wreck destroyed\n" +
+      // frame 1
+      "A update 1\n" + Red("A", types + "Boom.lua:1: boom 2") + "A update 3\n" + meta_errors +
+      "caught false " + inner + "\n" + Red("P", inner) + "P update 2\nZ update 1\n" + late;
+  GameRun run = RunGame("scripting_sweep");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, expected);
+
+  // Profiled, the same calls run and each is counted under its type, failed
+  // or not; only frame 0 is closed before the quit.
+  GameRun profiled = RunGame("scripting_sweep", {.env = {{"TROUPE_PROFILE", "1"}}});
+  ASSERT_EQ(profiled.exit_code, 0);
+  EXPECT_EQ(profiled.out, expected);
+  std::map<std::string, std::string> calls;
+  std::istringstream table(profiled.err.substr(profiled.err.find("by component type")));
+  std::string line;
+  std::getline(table, line);  // the title
+  std::getline(table, line);  // the column heads
+  while (std::getline(table, line) && line.rfind("  ", 0) == 0) {
+    std::istringstream words(line);
+    std::string name, mean, worst, count;
+    words >> name >> mean >> worst >> count;
+    calls[name] = count;
+  }
+  EXPECT_EQ(calls, (std::map<std::string, std::string>{{"Log", "11"},
+                                                       {"Boom", "1"},
+                                                       {"Wreck", "2"},
+                                                       {"MetaFunction", "2"},
+                                                       {"MetaEnabled", "2"},
+                                                       {"Publisher", "2"},
+                                                       {"Quitter", "1"}}))
+      << profiled.err;
 }
 
 TEST(Scripting, DebugApplicationAndActorGlobals) {

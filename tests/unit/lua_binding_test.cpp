@@ -203,6 +203,46 @@ TEST_F(LuaBindingTest, ReferencesTakenInACoroutineOutliveIt) {
   EXPECT_EQ(Run("coroutine.wrap(function() assert(T.Give().n == 7) end)()"), "");
 }
 
+// The one protected call: results stay on success; on failure the error's text
+// comes back, after the message handler (if any) has seen the error, and the
+// stack is as it was before the function was pushed.
+TEST_F(LuaBindingTest, TryCallGivesTheErrorTextAndKeepsTheStack) {
+  lua_pushliteral(L, "below");  // stack: below
+  std::string error = "untouched";
+  ASSERT_EQ(luaL_loadstring(L, "local a, b = ... return a + b"), LUA_OK);
+  lua_pushinteger(L, 2);
+  lua_pushinteger(L, 3);
+  EXPECT_TRUE(luab::TryCall(L, 2, 1, error));
+  EXPECT_EQ(error, "untouched");
+  EXPECT_EQ(lua_tointeger(L, -1), 5);
+  lua_pop(L, 1);  // stack: below
+
+  ASSERT_EQ(luaL_loadstring(L, "error('plain', 0)"), LUA_OK);
+  EXPECT_FALSE(luab::TryCall(L, 0, 0, error));
+  EXPECT_EQ(error, "plain");
+
+  // The handler replaces the error value: the text is the handler's.
+  auto handler = [](lua_State* state) -> int {
+    lua_pushfstring(state, "handled: %s", lua_tostring(state, 1));
+    return 1;
+  };
+  ASSERT_EQ(luaL_loadstring(L, "error(..., 0)"), LUA_OK);
+  lua_pushliteral(L, "argument");
+  EXPECT_FALSE(luab::TryCall(L, 1, 0, error, handler));
+  EXPECT_EQ(error, "handled: argument");
+
+  // A table error value has no text; a long one is kept whole.
+  ASSERT_EQ(luaL_loadstring(L, "error({})"), LUA_OK);
+  EXPECT_FALSE(luab::TryCall(L, 0, 0, error));
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(luaL_loadstring(L, "error(string.rep('x', 5000), 0)"), LUA_OK);
+  EXPECT_FALSE(luab::TryCall(L, 0, 0, error));
+  EXPECT_EQ(error, std::string(5000, 'x'));
+
+  ASSERT_EQ(lua_gettop(L), 1);
+  EXPECT_STREQ(lua_tostring(L, 1), "below");
+}
+
 TEST_F(LuaBindingTest, ErrorsOutsideProtectedCallsThrow) {
   // Exception mode: an unprotected error reaches C++ as a LuaException.
   lua_pushnil(L);

@@ -1,0 +1,1 @@
+Boom = {OnUpdate = function(self) error("boom " .. self.key) end}
