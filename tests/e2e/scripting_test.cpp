@@ -55,7 +55,9 @@ TEST(Scripting, ErrorsAreRedLinesAndThePassGoesOn) {
 // raised by a function (A), an actor destroying itself between its components
 // (D: its third component and its late update are skipped), a failing __index
 // while the function (M 1) or `enabled` (M 2) is read, and an error from a
-// nested publish (P, frame 1), caught by one subscriber and not by the next.
+// nested publish (P, frame 1), caught by one subscriber and not by the next;
+// and a component removed during the update (R 2) leaves with its OnDestroy
+// at its actor's turn in the late-update pass.
 TEST(Scripting, ASweepGoesOnAfterEachFailureInOrder) {
   const std::string types = "resources/component_types/";
   const std::string meta_errors =
@@ -66,7 +68,8 @@ TEST(Scripting, ASweepGoesOnAfterEachFailureInOrder) {
   const std::string expected =
       // frame 0
       "A update 1\n" + Red("A", types + "Boom.lua:1: boom 2") + "A update 3\n" +
-      "D update 1\nwreck\n" + meta_errors + "P update 2\nZ update 1\n" + late +
+      "D update 1\nwreck\n" + meta_errors + "P update 2\nremoving\nZ update 1\n" +
+      "A late 1\nA late 3\nM late 3\nP late 2\ndoomed destroyed\nZ late 1\n" +
       "wreck destroyed\n" +
       // frame 1
       "A update 1\n" + Red("A", types + "Boom.lua:1: boom 2") + "A update 3\n" + meta_errors +
@@ -97,7 +100,9 @@ TEST(Scripting, ASweepGoesOnAfterEachFailureInOrder) {
                                                        {"MetaFunction", "2"},
                                                        {"MetaEnabled", "2"},
                                                        {"Publisher", "2"},
-                                                       {"Quitter", "1"}}))
+                                                       {"Quitter", "1"},
+                                                       {"Remover", "1"},
+                                                       {"Doomed", "2"}}))
       << profiled.err;
 }
 
