@@ -29,6 +29,25 @@ int FixtureCount(const b2Body* body) {
   return count;
 }
 
+// Touching contacts in the world after a step, by kind. A collider never
+// touches a trigger, so both shapes of a contact are of one kind.
+struct Contacts {
+  int solid = 0;
+  int trigger = 0;
+};
+
+Contacts TouchingContacts() {
+  Contacts contacts;
+  for (b2Contact* contact = physics_world->GetContactList(); contact != nullptr;
+       contact = contact->GetNext()) {
+    if (!contact->IsTouching()) continue;
+    const bool sensor = contact->GetFixtureA()->IsSensor();
+    EXPECT_EQ(contact->GetFixtureB()->IsSensor(), sensor);
+    ++(sensor ? contacts.trigger : contacts.solid);
+  }
+  return contacts;
+}
+
 TEST(PhysicsDirections, AngleToDirectionAndBack) {
   b2Vec2 up = UpDirectionFromAngle(0.0f);
   EXPECT_EQ(up.x, 0.0f);
@@ -297,6 +316,8 @@ TEST(PhysicsRigidbody, BodyFromProperties) {
   EXPECT_EQ(physics_world->GetBodyCount(), bodies - 1);
 }
 
+// A body whose shapes are all off or unknown gets a placeholder: it has mass
+// but touches nothing. Unknown shape types leave the other shape working.
 TEST(PhysicsRigidbody, PlaceholderAndUnknownShapes) {
   struct Case {
     bool has_collider;
@@ -305,12 +326,13 @@ TEST(PhysicsRigidbody, PlaceholderAndUnknownShapes) {
     const char* trigger_type;
     int fixtures;
     bool placeholder;
+    Contacts with_default_body;
   };
   const Case cases[] = {
-      {false, "box", false, "box", 1, true},
-      {true, "triangle", false, "box", 1, true},
-      {true, "triangle", true, "circle", 1, false},
-      {true, "circle", true, "hexagon", 1, false},
+      {false, "box", false, "box", 1, true, {0, 0}},
+      {true, "triangle", false, "box", 1, true, {0, 0}},
+      {true, "triangle", true, "circle", 1, false, {0, 1}},
+      {true, "circle", true, "hexagon", 1, false, {1, 0}},
   };
   for (const Case& c : cases) {
     Rigidbody rb;
@@ -320,15 +342,21 @@ TEST(PhysicsRigidbody, PlaceholderAndUnknownShapes) {
     rb.trigger_type = c.trigger_type;
     rb.width = 2.0f;
     rb.height = 3.0f;
+    rb.x = 350.0f;
     rb.OnStart();
     ASSERT_EQ(FixtureCount(rb.body), c.fixtures);
-    const b2Fixture* fixture = rb.body->GetFixtureList();
-    EXPECT_EQ(fixture->GetFilterData().categoryBits == 0, c.placeholder);
     if (c.placeholder) {
-      EXPECT_TRUE(fixture->IsSensor());
-      EXPECT_FLOAT_EQ(fixture->GetFriction(), 0.2f);
+      EXPECT_TRUE(rb.body->GetFixtureList()->IsSensor());
       EXPECT_FLOAT_EQ(rb.body->GetMass(), 6.0f);  // width x height x density
     }
+    Rigidbody probe;
+    probe.x = 350.0f;
+    probe.OnStart();
+    StepPhysicsWorld();
+    const Contacts touching = TouchingContacts();
+    EXPECT_EQ(touching.solid, c.with_default_body.solid) << c.collider_type << " " << c.trigger_type;
+    EXPECT_EQ(touching.trigger, c.with_default_body.trigger) << c.collider_type << " " << c.trigger_type;
+    probe.OnDestroy();
     rb.OnDestroy();
   }
 }
@@ -379,15 +407,14 @@ TEST(PhysicsRigidbody, CollidersMeetCollidersAndTriggersMeetTriggers) {
   struct Case {
     const char* name;
     Side a, b;
-    int solid_contacts;
-    int trigger_contacts;
+    Contacts touching;
   };
   const Case cases[] = {
-      {"both default", {true, true}, {true, true}, 1, 1},
-      {"collider only against default", {true, false}, {true, true}, 1, 0},
-      {"trigger only against default", {false, true}, {true, true}, 0, 1},
-      {"trigger only against collider only", {false, true}, {true, false}, 0, 0},
-      {"placeholder against default", {false, false}, {true, true}, 0, 0},
+      {"both default", {true, true}, {true, true}, {1, 1}},
+      {"collider only against default", {true, false}, {true, true}, {1, 0}},
+      {"trigger only against default", {false, true}, {true, true}, {0, 1}},
+      {"trigger only against collider only", {false, true}, {true, false}, {0, 0}},
+      {"placeholder against default", {false, false}, {true, true}, {0, 0}},
   };
   for (const Case& c : cases) {
     Rigidbody a;
@@ -400,16 +427,9 @@ TEST(PhysicsRigidbody, CollidersMeetCollidersAndTriggersMeetTriggers) {
       rb->OnStart();
     }
     StepPhysicsWorld();
-    int solid = 0;
-    int trigger = 0;
-    for (b2Contact* contact = physics_world->GetContactList(); contact != nullptr;
-         contact = contact->GetNext()) {
-      if (!contact->IsTouching()) continue;
-      EXPECT_EQ(contact->GetFixtureA()->IsSensor(), contact->GetFixtureB()->IsSensor()) << c.name;
-      ++(contact->GetFixtureA()->IsSensor() ? trigger : solid);
-    }
-    EXPECT_EQ(solid, c.solid_contacts) << c.name;
-    EXPECT_EQ(trigger, c.trigger_contacts) << c.name;
+    const Contacts touching = TouchingContacts();
+    EXPECT_EQ(touching.solid, c.touching.solid) << c.name;
+    EXPECT_EQ(touching.trigger, c.touching.trigger) << c.name;
     a.OnDestroy();
     b.OnDestroy();
   }
