@@ -4,7 +4,8 @@
 #include "api/api.h"
 #include "scripting/lua_binding.h"
 
-// Value type: every Vector2 userdata holds its own copy, owned by Lua.
+// The vector of world positions, velocities and forces. Value type: every
+// Vector2 userdata holds its own copy, owned by Lua.
 void RegisterVector2Class(lua_State* L) {
   luab::Class<b2Vec2>(L, "Vector2", luab::Ownership::Value)
       .Constructor<float, float>()
