@@ -50,6 +50,14 @@ void ReportRepeats() {
 }
 }  // namespace
 
+void PrintActorError(const std::string& actor_name, const std::string& text) {
+  std::string shown = text;
+  for (char& c : shown) {
+    if (c == '\\') c = '/';
+  }
+  std::cout << "\033[31m" << actor_name << " : " << shown << "\033[0m" << std::endl;
+}
+
 int KeepScriptErrorTraceback(lua_State* L) {
   luaL_traceback(L, L, nullptr, 1);  // stack: error, traceback
   // The last level is the engine's own calling function; it tells the game maker nothing.

@@ -21,20 +21,20 @@ namespace {
 
 // Runs a chunk in the engine's state; returns its error text, or "" on success.
 std::string RunLua(const std::string& code) {
-  if (luaL_dostring(lua_state, code.c_str()) == LUA_OK) return "";
-  std::string text = lua_tostring(lua_state, -1);
-  lua_pop(lua_state, 1);
+  if (luaL_dostring(LuaState(), code.c_str()) == LUA_OK) return "";
+  std::string text = lua_tostring(LuaState(), -1);
+  lua_pop(LuaState(), 1);
   return text;
 }
 
 std::string GlobalString(const char* name) {
-  lua_getglobal(lua_state, name);
-  std::string text = lua_isstring(lua_state, -1) ? lua_tostring(lua_state, -1) : "(not a string)";
-  lua_pop(lua_state, 1);
+  lua_getglobal(LuaState(), name);
+  std::string text = lua_isstring(LuaState(), -1) ? lua_tostring(LuaState(), -1) : "(not a string)";
+  lua_pop(LuaState(), 1);
   return text;
 }
 
-void CollectGarbage() { lua_gc(lua_state, LUA_GCCOLLECT, 0); }
+void CollectGarbage() { lua_gc(LuaState(), LUA_GCCOLLECT, 0); }
 
 size_t LiveRigidbodies() { return luab::ClassInfo<Rigidbody>::owned_count; }
 size_t LiveParticleSystems() { return luab::ClassInfo<ParticleSystem>::owned_count; }
@@ -73,12 +73,12 @@ TEST(Ownership, KeptComponentOutlivesItsActorAndKeptActorIsStale) {
   InstallActorHooks();
   const size_t rigidbodies = LiveRigidbodies();
   auto actor = std::make_shared<Actor>();
-  luab::Stack<ComponentRef>::Push(lua_state, actor->AddComponent("Rigidbody"));
-  lua_setglobal(lua_state, "body");
-  luab::Stack<ComponentRef>::Push(lua_state, actor->AddComponent("ParticleSystem"));
-  lua_setglobal(lua_state, "system");
-  luab::Stack<Actor*>::Push(lua_state, actor.get());
-  lua_setglobal(lua_state, "kept");
+  luab::Stack<ComponentRef>::Push(LuaState(), actor->AddComponent("Rigidbody"));
+  lua_setglobal(LuaState(), "body");
+  luab::Stack<ComponentRef>::Push(LuaState(), actor->AddComponent("ParticleSystem"));
+  lua_setglobal(LuaState(), "system");
+  luab::Stack<Actor*>::Push(LuaState(), actor.get());
+  lua_setglobal(LuaState(), "kept");
   ASSERT_EQ(RunLua("body:OnStart(); system:OnStart(); system:Burst()"), "");
 
   actor.reset();
@@ -110,12 +110,12 @@ TEST(Ownership, StaleRecordStaysNilAfterTheMemoryIsReused) {
   InstallActorHooks();
   alignas(Actor) unsigned char storage[sizeof(Actor)];
   Actor* doomed = new (storage) Actor();
-  luab::Stack<CollisionInfo>::Push(lua_state, CollisionInfo{ActorId{doomed->id}});
-  lua_setglobal(lua_state, "record");
-  luab::Stack<HitResult>::Push(lua_state, HitResult{ActorId{doomed->id}});
-  lua_setglobal(lua_state, "hit");
-  luab::Stack<Actor*>::Push(lua_state, doomed);
-  lua_setglobal(lua_state, "kept");
+  luab::Stack<CollisionInfo>::Push(LuaState(), CollisionInfo{ActorId{doomed->id}});
+  lua_setglobal(LuaState(), "record");
+  luab::Stack<HitResult>::Push(LuaState(), HitResult{ActorId{doomed->id}});
+  lua_setglobal(LuaState(), "hit");
+  luab::Stack<Actor*>::Push(LuaState(), doomed);
+  lua_setglobal(LuaState(), "kept");
   ASSERT_EQ(RunLua("assert(record.other == kept and hit.actor == kept)"), "");
   doomed->~Actor();
 
