@@ -17,6 +17,8 @@ constexpr const char* kTemplatesPath = "resources/actor_templates";
 
 struct TemplateComponent {
   std::string key;
+  // The prototype's `type` field once the template is read, which decides
+  // whether instances are native: an entry's own fields may have changed it.
   std::string type_name;
   // Holds the template's overrides. It belongs to no actor (its `actor` field
   // is nil) and never runs.
@@ -115,6 +117,9 @@ ActorTemplate TemplateFromJson(const rapidjson::Value& record, const std::string
         components.insert(it, {key, type_name, prototype});
         return prototype;
       });
+  for (TemplateComponent& entry : components) {
+    entry.type_name = ReadComponentString(entry.prototype, "type");
+  }
   return result;
 }
 }  // namespace
