@@ -65,8 +65,8 @@ TEST(Ownership, NativeComponentsOfReleasedActorsAreFreed) {
     CollectGarbage();  // the actors still hold them
     EXPECT_EQ(LiveActorCount(), live_actors + 50);
     for (const char* type : {"Rigidbody", "ParticleSystem"}) {
-      luab::Stack<ComponentRef>::Push(lua_state, actors.back()->GetComponent(type));
-      lua_setglobal(lua_state, "held");
+      luab::Stack<ComponentRef>::Push(LuaState(), actors.back()->GetComponent(type));
+      lua_setglobal(LuaState(), "held");
       EXPECT_TRUE(ComponentWorks("held")) << type;
       ASSERT_EQ(RunLua("held = nil"), "");
     }
