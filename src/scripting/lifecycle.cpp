@@ -42,10 +42,10 @@ const CallKeys& Keys(lua_State* L) {
   return keys;
 }
 
-void ReportCallError(const Actor& actor, lua_State* L, const std::string& text,
+void ReportCallError(const std::string& actor_name, lua_State* L, const std::string& text,
                      const char* function_name = nullptr) {
-  actor.ReportError(text);
-  NoteScriptError(L, actor.name, text, function_name);
+  PrintActorError(actor_name, text);
+  NoteScriptError(L, actor_name, text, function_name);
 }
 
 // How many __index tables the profiler follows to find a component's type.
@@ -132,28 +132,28 @@ int SweepRegion(lua_State* L) {
 // The sweep of a single component.
 class OneComponent final : public LifecycleSweep {
  public:
-  OneComponent(const Actor& actor, const ComponentRef& component)
-      : actor_(actor), component_(&component) {}
+  OneComponent(const std::string& actor_name, const ComponentRef& component)
+      : actor_name_(actor_name), component_(&component) {}
   const ComponentRef* Next() override {
     const ComponentRef* next = component_;
     component_ = nullptr;
     return next;
   }
-  const Actor& Owner() const override { return actor_; }
+  const std::string& OwnerName() const override { return actor_name_; }
 
  private:
-  const Actor& actor_;
+  const std::string& actor_name_;
   const ComponentRef* component_;
 };
 }  // namespace
 
-unsigned ComponentFunctionMask(const Actor& actor, const ComponentRef& component) {
-  lua_State* L = lua_state;
+unsigned ComponentFunctionMask(const std::string& actor_name, const ComponentRef& component) {
+  lua_State* L = LuaState();
   lua_pushcfunction(L, &ReadFunctionMask);  // stack: f
   component->Push();                        // stack: f, component
   std::string error;
   if (!luab::TryCall(L, 1, 1, error)) {     // stack: mask | (empty)
-    ReportCallError(actor, L, error);
+    ReportCallError(actor_name, L, error);
     return 0;
   }
   auto mask = static_cast<unsigned>(lua_tointeger(L, -1));
@@ -163,7 +163,7 @@ unsigned ComponentFunctionMask(const Actor& actor, const ComponentRef& component
 
 void RunLifecycleSweep(LifecycleSweep& sweep, LifecycleFunction function, bool check_enabled,
                        const CollisionInfo* collision) {
-  lua_State* L = lua_state;
+  lua_State* L = LuaState();
   const CallKeys& keys = Keys(L);
   Region region{&sweep, collision, check_enabled, -1};
   std::string error;
@@ -177,14 +177,14 @@ void RunLifecycleSweep(LifecycleSweep& sweep, LifecycleFunction function, bool c
       EndScriptCall(region.timing_slot);
       region.timing_slot = -1;
     }
-    ReportCallError(sweep.Owner(), L, error, kLifecycleFunctionNames[function]);
+    ReportCallError(sweep.OwnerName(), L, error, kLifecycleFunctionNames[function]);
   }
 }
 
-void CallComponentFunction(const Actor& actor, const ComponentRef& component,
+void CallComponentFunction(const std::string& actor_name, const ComponentRef& component,
                            LifecycleFunction function, bool check_enabled,
                            const CollisionInfo* collision) {
-  OneComponent sweep(actor, component);
+  OneComponent sweep(actor_name, component);
   RunLifecycleSweep(sweep, function, check_enabled, collision);
 }
 

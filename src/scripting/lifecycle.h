@@ -2,14 +2,16 @@
 // The Lua side of the actor passes, kept out of the actor code.
 #include <string>
 
-#include "scene/actor.h"
+#include "scripting/component_map.h"
 #include "scripting/lifecycle_function.h"
 
 extern const char* const kLifecycleFunctionNames[kLifecycleFunctionCount];
 
+struct CollisionInfo;
+
 // One bit per lifecycle field of the component that holds a function.
-// A failing read is reported on the actor and gives 0.
-unsigned ComponentFunctionMask(const Actor& actor, const ComponentRef& component);
+// A failing read is reported as an error of the actor named `actor_name` and gives 0.
+unsigned ComponentFunctionMask(const std::string& actor_name, const ComponentRef& component);
 
 // The components a sweep calls, in order, handed out one at a time by the
 // caller that owns them (the scene's passes).
@@ -19,8 +21,9 @@ class LifecycleSweep {
   // sweep's protected region, so it must neither call into Lua nor throw; the
   // component must stay alive until the next call of Next.
   virtual const ComponentRef* Next() = 0;
-  // The actor of the component Next gave last: its errors are reported there.
-  virtual const Actor& Owner() const = 0;
+  // The name of the actor of the component Next gave last: its errors are
+  // reported as that actor's.
+  virtual const std::string& OwnerName() const = 0;
 
  protected:
   ~LifecycleSweep() = default;
@@ -29,15 +32,16 @@ class LifecycleSweep {
 // Calls component.<function>(component[, collision]) on every component the
 // sweep gives, skipping one whose `enabled` is nil or false when `check_enabled`
 // is set. The function and `enabled` are read again for every call. A Lua error
-// is reported on the owner of the component that raised it and the sweep goes
+// is reported as an error of the owner of the component that raised it (see
+// PrintActorError) and the sweep goes
 // on with the next one; nothing is thrown. All the calls run inside one
 // protected call (entered again after each error), so a call costs no more
 // than the script's own work plus a table read or two.
 void RunLifecycleSweep(LifecycleSweep& sweep, LifecycleFunction function, bool check_enabled,
                        const CollisionInfo* collision = nullptr);
 
-// RunLifecycleSweep for one component.
-void CallComponentFunction(const Actor& actor, const ComponentRef& component,
+// RunLifecycleSweep for one component of the actor named `actor_name`.
+void CallComponentFunction(const std::string& actor_name, const ComponentRef& component,
                            LifecycleFunction function, bool check_enabled,
                            const CollisionInfo* collision = nullptr);
 
