@@ -73,7 +73,7 @@ void Application_OpenURL(const std::string& url) {
   }
 }
 
-int Application_GetFrame() { return Helper::frame_number; }
+int Application_GetFrame() { return Helper::FrameNumber(); }
 
 // A Lua float in full double precision: frame / 60 in harness runs stays exact
 // as far as a double goes.

@@ -82,14 +82,14 @@ int Play(int channel, const std::string& clip_name, bool loop) {
   }
   const int loops = loop ? -1 : 0;
   std::cout << "(Mix_PlayChannel(" << channel << ",?," << loops << ") called on frame "
-            << Helper::frame_number << ")\n"
+            << Helper::FrameNumber() << ")\n"
             << std::flush;
   if (harness_mode) return channel;
   return Mix_PlayChannel(channel, it->second, loops);
 }
 
 int Halt(int channel) {
-  std::cout << "(Mix_HaltChannel(" << channel << ") called on frame " << Helper::frame_number
+  std::cout << "(Mix_HaltChannel(" << channel << ") called on frame " << Helper::FrameNumber()
             << ")\n"
             << std::flush;
   if (harness_mode || !MixerAcceptsChannel(channel)) return 0;
@@ -99,7 +99,7 @@ int Halt(int channel) {
 int SetVolume(int channel, float volume) {
   const int whole_volume = TruncateToInt32(volume);
   std::cout << "(Mix_Volume(" << channel << "," << whole_volume << ") called on frame "
-            << Helper::frame_number << ")\n"
+            << Helper::FrameNumber() << ")\n"
             << std::flush;
   // An out-of-range channel has no volume to report; the mixer gives 0 there too.
   if (harness_mode || !MixerAcceptsChannel(channel)) return 0;

@@ -40,22 +40,21 @@ SDL_Surface* ImageTexturePixels(SDL_Texture* texture) {
   if (found != texture_pixels.end()) return found->second;
   SDL_Surface* pixels = nullptr;
   Uint32 format = 0;
-  for (const auto& [name, image] : image_textures) {
-    if (image != texture || SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) continue;
-    SDL_Surface* decoded = LoadImageSurface("resources/images/" + name + ".png");
-    if (decoded == nullptr) break;
+  const std::string* name = CachedImageName(texture);
+  if (name != nullptr && SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0) {
+    SDL_Surface* decoded = LoadImageSurface("resources/images/" + *name + ".png");
     // SDL_CreateTextureFromSurface uploads the surface as it is when the
     // formats match (and no colour key needs turning into alpha), else a
     // SDL_ConvertSurface copy: the same here gives the same pixels.
-    const bool as_is = decoded->format->format == format &&
-                       !(decoded->format->Amask != 0 && SDL_HasColorKey(decoded));
-    if (as_is) {
+    if (decoded == nullptr) {
+      pixels = nullptr;
+    } else if (decoded->format->format == format &&
+               !(decoded->format->Amask != 0 && SDL_HasColorKey(decoded))) {
       pixels = decoded;
     } else {
       pixels = SDL_ConvertSurfaceFormat(decoded, format, 0);
       SDL_FreeSurface(decoded);
     }
-    break;
   }
   texture_pixels.emplace(texture, pixels);
   return pixels;

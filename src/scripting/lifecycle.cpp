@@ -131,7 +131,7 @@ void CallComponentFunction(const Actor& actor, const ComponentRef& component,
     ++nargs;
   }
   int timing_slot = -1;
-  if (profiler_enabled) {
+  if (ProfilerEnabled()) {
     timing_slot = TypeTimingSlot(L, handler + 2);
     BeginScriptCall();
   }
