@@ -17,6 +17,10 @@ int PushSequence(lua_State* L, const List& list, PushOne push_one) {
   return 1;
 }
 
+// The identity of the Actor class: a script's actor is its id.
+Actor* ActorWithId(int id) { return FindActorById(ActorId{id}); }
+int IdOfActor(const Actor& actor) { return actor.id; }
+
 // stack: self, type name
 int Actor_GetComponents(lua_State* L) {
   Actor* self = luab::GetSelf<Actor>(L);
@@ -35,44 +39,15 @@ int Actor_FindAll(lua_State* L) {
   return PushSequence(L, found, [L](Actor* actor) { luab::Stack<Actor*>::Push(L, actor); });
 }
 
-Actor* Actor_Find(const std::string& name) { return FindActor(name); }
-Actor* Actor_Instantiate(const std::string& template_name) {
-  return InstantiateActor(template_name);
-}
-
 // stack: value. Anything but a live actor is ignored.
 int Actor_Destroy(lua_State* L) {
   if (Actor* actor = luab::TestLiveInstance<Actor>(L, 1)) DestroyActor(actor);
   return 0;
 }
-
-Actor* FindActor_ById(int id) { return FindActorById(ActorId{id}); }
-int ActorIdOf(const Actor& actor) { return actor.id; }
 }  // namespace
 
-// Engine-owned, by id: one shared userdata per actor that finds the actor by its
-// id on every use, so a script that keeps an actor past its end gets
-// "Actor no longer exists" instead of freed memory. Lua never frees actors.
-void RegisterActorClass(lua_State* L) {
-  luab::Class<Actor>(L, "Actor", luab::Ownership::EngineId)
-      .Identity(&FindActor_ById, &ActorIdOf)
-      .Method<&Actor::GetName>("GetName")
-      .Method<&Actor::GetID>("GetID")
-      .Method<&Actor::GetComponentByKey>("GetComponentByKey")
-      .Method<&Actor::GetComponent>("GetComponent")
-      .Method<&Actor_GetComponents>("GetComponents")
-      .Method<&Actor::AddComponent>("AddComponent")
-      .Method<&Actor::RemoveComponent>("RemoveComponent");
-}
-
-void RegisterActorNamespace(lua_State* L) {
-  luab::Namespace(L, "Actor")
-      .Function<&Actor_Find>("Find")
-      .Function<&Actor_FindAll>("FindAll")
-      .Function<&Actor_Instantiate>("Instantiate")
-      .Function<&Actor_Destroy>("Destroy");
-}
-
+// Records that name an actor (CollisionInfo.other, HitResult.actor) cross as
+// the actor's userdata; a gone actor crosses as nil.
 namespace luab {
 void Stack<ActorId>::Push(lua_State* L, ActorId id) {
   Stack<Actor*>::Push(L, FindActorById(id));  // a gone actor pushes nil
@@ -83,3 +58,28 @@ ActorId Stack<ActorId>::Get(lua_State* L, int index) {
   return actor == nullptr ? ActorId{} : ActorId{actor->id};
 }
 }  // namespace luab
+
+// Engine-owned, by id: one shared userdata per actor that finds the actor by its
+// id on every use, so a script that keeps an actor past its end gets
+// "Actor no longer exists" instead of freed memory. Lua never frees actors.
+void RegisterActorClass(lua_State* L) {
+  luab::Class<Actor>(L, "Actor", luab::Ownership::EngineId)
+      .Identity(&ActorWithId, &IdOfActor)
+      .Method<&Actor::GetName>("GetName")
+      .Method<&Actor::GetID>("GetID")
+      .Method<&Actor::GetComponentByKey>("GetComponentByKey")
+      .Method<&Actor::GetComponent>("GetComponent")
+      .Method<&Actor_GetComponents>("GetComponents")
+      .Method<&Actor::AddComponent>("AddComponent")
+      .Method<&Actor::RemoveComponent>("RemoveComponent");
+}
+
+// Namespace of plain functions on the scene's actors; what they return is the
+// Actor class above.
+void RegisterActorNamespace(lua_State* L) {
+  luab::Namespace(L, "Actor")
+      .Function<&FindActor>("Find")
+      .Function<&Actor_FindAll>("FindAll")
+      .Function<&InstantiateActor>("Instantiate")
+      .Function<&Actor_Destroy>("Destroy");
+}

@@ -4,10 +4,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <system_error>
-#include <iostream>
-
 #include <chrono>
+#include <iostream>
+#include <system_error>
 #include <thread>
 
 #include "core/process_exit.h"
@@ -18,6 +17,7 @@
 extern char** environ;
 
 namespace {
+// ExitProcess's exit code is not the script's to choose.
 void Application_Quit() { ExitProcess(); }
 
 void Application_Sleep(int milliseconds) {
@@ -75,14 +75,16 @@ void Application_OpenURL(const std::string& url) {
 
 int Application_GetFrame() { return Helper::FrameNumber(); }
 
-// A Lua float in full double precision: frame / 60 in harness runs stays exact
-// as far as a double goes.
+// stack: (no arguments). A Lua float in full double precision: frame / 60 in
+// harness runs stays exact as far as a double goes.
 int Application_GetTime(lua_State* L) {
   lua_pushnumber(L, Helper::SecondsSinceFirstFrame());  // stack: ..., seconds
   return 1;
 }
 }  // namespace
 
+// Namespace of plain functions on the running process: quitting, waiting, the
+// desktop's URL opener, and the frame clock.
 void RegisterApplicationApi(lua_State* L) {
   luab::Namespace(L, "Application")
       .Function<&Application_Quit>("Quit")

@@ -3,7 +3,8 @@
 #include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
 
-// Value type: scripts receive copies, owned by Lua; no constructor.
+// The record of one contact, handed to collision and trigger callbacks. Value
+// type: scripts receive copies, owned by Lua; no constructor.
 void RegisterCollisionInfoClass(lua_State* L) {
   luab::Class<CollisionInfo>(L, "CollisionInfo", luab::Ownership::Value)
       .Property<&CollisionInfo::other>("other")

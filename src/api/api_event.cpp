@@ -8,13 +8,14 @@
 #include "scripting/lua_binding.h"
 
 namespace {
+// stack: type, component, function
 EventSubscriptionRecord ReadRecord(lua_State* L) {
   lua_settop(L, 3);  // stack: type, component, function (missing ones nil)
   return EventSubscriptionRecord{luab::Stack<std::string>::Get(L, 1), luab::LuaRef::FromStack(L, 2),
                                  luab::LuaRef::FromStack(L, 3)};
 }
 
-// Event.Publish(type, event): delivers now. A subscriber's error becomes this
+// stack: type, event. Delivers now. A subscriber's error becomes this
 // call's error with the subscriber's message as it is, no position added.
 int Event_Publish(lua_State* L) {
   lua_settop(L, 2);  // stack: type, event (nil when missing)
@@ -32,19 +33,21 @@ int Event_Publish(lua_State* L) {
   return 0;
 }
 
-// Event.Subscribe(type, component, function): takes effect at the frame's apply step.
+// stack: type, component, function. Takes effect at the frame's apply step.
 int Event_Subscribe(lua_State* L) {
   event_bus.pending_subscriptions.push_back(ReadRecord(L));
   return 0;
 }
 
-// Event.Unsubscribe(type, component, function): takes effect at the frame's apply step.
+// stack: type, component, function. Takes effect at the frame's apply step.
 int Event_Unsubscribe(lua_State* L) {
   event_bus.pending_unsubscriptions.push_back(ReadRecord(L));
   return 0;
 }
 }  // namespace
 
+// Namespace of plain functions on the process-wide event bus; it holds its
+// subscribers' component and function as references of its own.
 void RegisterEventApi(lua_State* L) {
   luab::Namespace(L, "Event")
       .Function<&Event_Publish>("Publish")

@@ -3,7 +3,8 @@
 #include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
 
-// Value type: scripts receive copies, owned by Lua; no constructor.
+// One shape a ray met, from Physics.Raycast and Physics.RaycastAll. Value type:
+// scripts receive copies, owned by Lua; no constructor.
 void RegisterHitResultClass(lua_State* L) {
   luab::Class<HitResult>(L, "HitResult", luab::Ownership::Value)
       .Property<&HitResult::actor>("actor")

@@ -20,6 +20,7 @@ std::array<float, N> FloatArguments(lua_State* L, int first) {
   return values;
 }
 
+// stack: name, x, y
 int Image_DrawUI(lua_State* L) {
   std::string storage;
   const std::string_view name = luab::StringArgument(L, 1, storage);
@@ -28,6 +29,7 @@ int Image_DrawUI(lua_State* L) {
   return 0;
 }
 
+// stack: name, x, y, r, g, b, a, sorting order
 int Image_DrawUIEx(lua_State* L) {
   std::string storage;
   const std::string_view name = luab::StringArgument(L, 1, storage);
@@ -36,6 +38,7 @@ int Image_DrawUIEx(lua_State* L) {
   return 0;
 }
 
+// stack: name, x, y
 int Image_Draw(lua_State* L) {
   std::string storage;
   const std::string_view name = luab::StringArgument(L, 1, storage);
@@ -44,6 +47,7 @@ int Image_Draw(lua_State* L) {
   return 0;
 }
 
+// stack: name, x, y, rotation, scale x, scale y, pivot x, pivot y, r, g, b, a, sorting order
 int Image_DrawEx(lua_State* L) {
   std::string storage;
   const std::string_view name = luab::StringArgument(L, 1, storage);
@@ -52,25 +56,28 @@ int Image_DrawEx(lua_State* L) {
   return 0;
 }
 
+// stack: x, y, width, height, r, g, b, a, sorting order
 int Image_DrawRect(lua_State* L) {
   const auto v = FloatArguments<9>(L, 1);
   Image::DrawRect(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
   return 0;
 }
 
+// stack: x, y, width, height, r, g, b, a, sorting order
 int Image_DrawRectUI(lua_State* L) {
   const auto v = FloatArguments<9>(L, 1);
   Image::DrawRectUI(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
   return 0;
 }
 
+// stack: x1, y1, x2, y2, r, g, b, a
 int Image_DrawLineUI(lua_State* L) {
   const auto v = FloatArguments<8>(L, 1);
   Image::DrawLineUI(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   return 0;
 }
 
-// A missing image ends the process inside the call.
+// stack: name. A missing image ends the process inside the call.
 int Image_GetSize(lua_State* L) {
   std::string storage;
   const std::string_view name = luab::StringArgument(L, 1, storage);
@@ -79,8 +86,8 @@ int Image_GetSize(lua_State* L) {
 }
 }  // namespace
 
-// Namespace of plain functions; every number arrives as a float and the engine
-// truncates what it keeps as an integer.
+// Namespace of plain functions; a draw is queued for its frame's pass. Every
+// number arrives as a float and the engine truncates what it keeps as an integer.
 void RegisterImageApi(lua_State* L) {
   luab::Namespace(L, "Image")
       .Function<&Image_DrawUI>("DrawUI")

@@ -3,9 +3,10 @@
 #include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
 
-// Shared: a pointer userdata that owns its ParticleSystem, whether an actor's
-// component or made by ParticleSystem(); freed when Lua collects it, which the
-// actor's own reference prevents until the actor has let go of it.
+// The particle component. Shared: a pointer userdata that owns its
+// ParticleSystem, whether an actor's component or made by ParticleSystem();
+// freed when Lua collects it, which the actor's own reference prevents until
+// the actor has let go of it.
 void RegisterParticleSystemClass(lua_State* L) {
   luab::Class<ParticleSystem>(L, "ParticleSystem", luab::Ownership::EnginePointer)
       .Constructor()

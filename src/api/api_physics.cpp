@@ -13,12 +13,13 @@ struct RayArguments {
   float distance;
 };
 
+// stack: origin, direction, distance
 RayArguments ReadRayArguments(lua_State* L) {
   return RayArguments{luab::Stack<b2Vec2>::Get(L, 1), luab::Stack<b2Vec2>::Get(L, 2),
                       luab::Stack<float>::Get(L, 3)};
 }
 
-// The nearest hit, or nil.
+// stack: origin, direction, distance. The nearest hit, or nil.
 int Physics_Raycast(lua_State* L) {
   const RayArguments ray = ReadRayArguments(L);
   const std::map<float, HitResult>& hits = CastRay(ray.origin, ray.direction, ray.distance);
@@ -30,7 +31,8 @@ int Physics_Raycast(lua_State* L) {
   return 1;
 }
 
-// A new table of every hit, nearest first, at keys 1, 2, 3, ...
+// stack: origin, direction, distance. A new table of every hit, nearest first,
+// at keys 1, 2, 3, ...
 int Physics_RaycastAll(lua_State* L) {
   const RayArguments ray = ReadRayArguments(L);
   const std::map<float, HitResult>& hits = CastRay(ray.origin, ray.direction, ray.distance);
@@ -44,6 +46,8 @@ int Physics_RaycastAll(lua_State* L) {
 }
 }  // namespace
 
+// Namespace of plain functions on the one physics world; hits cross as
+// HitResult copies owned by Lua.
 void RegisterPhysicsApi(lua_State* L) {
   luab::Namespace(L, "Physics")
       .Function<&Physics_Raycast>("Raycast")

@@ -3,9 +3,9 @@
 #include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
 
-// Shared: a pointer userdata that owns its Rigidbody, whether an actor's
-// component or made by Rigidbody(); freed when Lua collects it, which the actor's
-// own reference prevents until the actor has let go of it.
+// The physics component. Shared: a pointer userdata that owns its Rigidbody,
+// whether an actor's component or made by Rigidbody(); freed when Lua collects
+// it, which the actor's own reference prevents until the actor has let go of it.
 void RegisterRigidbodyClass(lua_State* L) {
   luab::Class<Rigidbody>(L, "Rigidbody", luab::Ownership::EnginePointer)
       .Constructor()

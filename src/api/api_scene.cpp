@@ -2,15 +2,11 @@
 #include "api/api.h"
 #include "scripting/lua_binding.h"
 
-namespace {
-void Scene_Load(const std::string& name) { LoadSceneLater(name); }
-std::string Scene_GetCurrent() { return GetCurrentScene(); }
-void Scene_DontDestroy(Actor* actor) { DontDestroyActor(actor); }
-}  // namespace
-
+// Namespace of plain functions on the scene the actors belong to; a load asked
+// for during a frame happens after it is presented.
 void RegisterSceneApi(lua_State* L) {
   luab::Namespace(L, "Scene")
-      .Function<&Scene_Load>("Load")
-      .Function<&Scene_GetCurrent>("GetCurrent")
-      .Function<&Scene_DontDestroy>("DontDestroy");
+      .Function<&LoadSceneLater>("Load")
+      .Function<&GetCurrentScene>("GetCurrent")
+      .Function<&DontDestroyActor>("DontDestroy");
 }

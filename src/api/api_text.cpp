@@ -8,7 +8,7 @@
 namespace {
 float FloatArgument(lua_State* L, int index) { return luab::Stack<float>::Get(L, index); }
 
-// Text.Draw(content, x, y, font name, font size, r, g, b, a). Arguments are read
+// stack: content, x, y, font name, font size, r, g, b, a. Arguments are read
 // in order, so the first bad one is the one reported. A missing font ends the
 // process inside the call.
 int Text_Draw(lua_State* L) {
@@ -26,7 +26,7 @@ int Text_Draw(lua_State* L) {
   return 0;
 }
 
-// Text.Measure(content, font name, font size) -> vec2 in pixels.
+// stack: content, font name, font size. Pushes the size as a vec2 in pixels.
 int Text_Measure(lua_State* L) {
   std::string content_storage, font_storage;
   const std::string_view content = luab::StringArgument(L, 1, content_storage);
@@ -37,6 +37,8 @@ int Text_Measure(lua_State* L) {
 }
 }  // namespace
 
+// Namespace of plain functions; a draw is queued for the frame's text pass and
+// fonts are named by their file's stem.
 void RegisterTextApi(lua_State* L) {
   luab::Namespace(L, "Text")
       .Function<&Text_Draw>("Draw")

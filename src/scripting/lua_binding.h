@@ -13,8 +13,8 @@
 //   // Small values: the userdata holds its own copy.
 //   luab::Class<b2Vec2>(L, "Vector2", luab::Ownership::Value)
 //       .Constructor<float, float>()
-//       .Metamethod<&Vector2_Add>("__add")
-//       .StaticFunction<&Vector2_Dot>("Dot");
+//       .Metamethod<&Vector2Add>("__add")
+//       .StaticFunction<&Vector2Dot>("Dot");
 //
 //   luab::Namespace(L, "Debug").Function<&Debug_Log>("Log");
 //

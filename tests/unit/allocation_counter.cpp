@@ -6,16 +6,27 @@
 
 namespace {
 std::atomic<int64_t> allocations{0};
+std::atomic<int64_t> live_allocations{0};
+
+void Release(void* memory) {
+  if (memory == nullptr) return;
+  live_allocations.fetch_sub(1, std::memory_order_relaxed);
+  std::free(memory);
 }
+}  // namespace
 
 int64_t HeapAllocations() { return allocations.load(std::memory_order_relaxed); }
+int64_t LiveHeapAllocations() { return live_allocations.load(std::memory_order_relaxed); }
 
-// The array and nothrow forms of the standard library call this one.
+// The array and nothrow forms of the standard library call these.
 void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* memory = std::malloc(size != 0 ? size : 1)) return memory;
+  if (void* memory = std::malloc(size != 0 ? size : 1)) {
+    live_allocations.fetch_add(1, std::memory_order_relaxed);
+    return memory;
+  }
   throw std::bad_alloc();
 }
 
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept { Release(memory); }
+void operator delete(void* memory, std::size_t) noexcept { Release(memory); }

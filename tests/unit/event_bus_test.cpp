@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
+#include "allocation_counter.h"
 #include "api/api.h"
 #include "scripting/event_bus.h"
 #include "scripting/lua_binding.h"
@@ -72,8 +74,31 @@ TEST_F(EventBusTest, SubscribeAndUnsubscribeInOneFrameLeaveNothingInEitherOrder)
     Frame();
     ASSERT_EQ(Run("Event.Publish('e', 0)"), "");
     EXPECT_EQ(Logged(), "") << order;
-    EXPECT_TRUE(event_bus.subscriptions["e"].empty());  // the empty list stays
   }
+}
+
+// A frame that subscribes and unsubscribes the same pair, and publishes to
+// nobody, costs no heap allocation once the first two such frames have run (the
+// queue of unsubscriptions is a pair of vectors taking turns; each grows once).
+TEST_F(EventBusTest, SubscribeUnsubscribeFramesAllocateNothingInSteadyState) {
+  ASSERT_EQ(Run(R"(
+    c = {} f = function() Log('called') end
+    function Churn() Event.Subscribe('e', c, f) Event.Unsubscribe('e', c, f) end
+    function Send() Event.Publish('e', 0) end
+  )"), "");
+  auto frame = [this] {
+    for (const char* function : {"Churn", "Send"}) {
+      lua_getglobal(L, function);  // stack: function
+      if (lua_pcall(L, 0, 0, 0) != LUA_OK) lua_pop(L, 1);  // stack: (empty)
+    }
+    Frame();
+  };
+  frame();
+  frame();
+  const int64_t before = HeapAllocations();
+  for (int i = 0; i < 100; ++i) frame();
+  EXPECT_EQ(HeapAllocations(), before);
+  EXPECT_EQ(Logged(), "");
 }
 
 TEST_F(EventBusTest, DoubleSubscriptionCallsTwiceAndOneUnsubscribeRemovesOne) {

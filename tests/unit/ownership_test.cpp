@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <box2d/b2_world.h>
 #include <lua.hpp>
 
+#include "allocation_counter.h"
 #include "api/api.h"
 #include "particles/particle_system.h"
 #include "physics/collision_info.h"
+#include "physics/physics_world.h"
 #include "physics/rigidbody.h"
 #include "scene/actor.h"
 #include "scripting/actor_id_stack.h"
@@ -36,42 +40,53 @@ std::string GlobalString(const char* name) {
 
 void CollectGarbage() { lua_gc(lua_state, LUA_GCCOLLECT, 0); }
 
-size_t LiveRigidbodies() { return luab::ClassInfo<Rigidbody>::owned_count; }
-size_t LiveParticleSystems() { return luab::ClassInfo<ParticleSystem>::owned_count; }
+// Whether a script can still use the component held in global `name`.
+bool ComponentWorks(const char* name) {
+  return RunLua(std::string(name) + ".enabled = false; assert(" + name + ".enabled == false)") == "";
+}
 
+int PhysicsBodies() { return physics_world == nullptr ? 0 : physics_world->GetBodyCount(); }
+
+// 50 actors, each with a Rigidbody and a ParticleSystem, made and let go of.
+// While the actors live a full collection frees nothing: their components keep
+// working. Once they are gone, the second round (after the first has brought
+// every table and cache to its size) leaves no heap block behind.
 TEST(Ownership, NativeComponentsOfReleasedActorsAreFreed) {
   InitializeScripting(&RegisterScriptingApi);
   InstallActorHooks();
-  const size_t rigidbodies = LiveRigidbodies();
-  const size_t systems = LiveParticleSystems();
   const size_t live_actors = LiveActorCount();
-  std::vector<std::shared_ptr<Actor>> actors;
-  for (int i = 0; i < 50; ++i) {
-    actors.push_back(std::make_shared<Actor>());
-    actors.back()->AddComponent("Rigidbody");
-    actors.back()->AddComponent("ParticleSystem");
-  }
-  CollectGarbage();  // the actors still hold them
-  EXPECT_EQ(LiveRigidbodies(), rigidbodies + 50);
-  EXPECT_EQ(LiveParticleSystems(), systems + 50);
-
-  EXPECT_EQ(LiveActorCount(), live_actors + 50);
-
-  actors.clear();
-  CollectGarbage();
-  EXPECT_EQ(LiveActorCount(), live_actors);
-  EXPECT_EQ(LiveRigidbodies(), rigidbodies);
-  EXPECT_EQ(LiveParticleSystems(), systems);
+  auto round = [&] {
+    std::vector<std::shared_ptr<Actor>> actors;
+    for (int i = 0; i < 50; ++i) {
+      actors.push_back(std::make_shared<Actor>());
+      actors.back()->AddComponent("Rigidbody");
+      actors.back()->AddComponent("ParticleSystem");
+    }
+    CollectGarbage();  // the actors still hold them
+    EXPECT_EQ(LiveActorCount(), live_actors + 50);
+    for (const char* type : {"Rigidbody", "ParticleSystem"}) {
+      luab::Stack<ComponentRef>::Push(lua_state, actors.back()->GetComponent(type));
+      lua_setglobal(lua_state, "held");
+      EXPECT_TRUE(ComponentWorks("held")) << type;
+      ASSERT_EQ(RunLua("held = nil"), "");
+    }
+    actors.clear();
+    CollectGarbage();
+    EXPECT_EQ(LiveActorCount(), live_actors);
+  };
+  round();
+  const int64_t blocks = LiveHeapAllocations();
+  round();
+  EXPECT_EQ(LiveHeapAllocations(), blocks);
 }
 
 // A script that keeps a native component past its actor's end keeps a working,
 // detached object: its actor reads nil, it has no body, and it goes once the
-// script lets go. A kept actor raises "Actor no longer exists"; destroying it
-// again does nothing.
+// script lets go (a body it built then goes with it). A kept actor raises
+// "Actor no longer exists"; destroying it again does nothing.
 TEST(Ownership, KeptComponentOutlivesItsActorAndKeptActorIsStale) {
   InitializeScripting(&RegisterScriptingApi);
   InstallActorHooks();
-  const size_t rigidbodies = LiveRigidbodies();
   auto actor = std::make_shared<Actor>();
   luab::Stack<ComponentRef>::Push(lua_state, actor->AddComponent("Rigidbody"));
   lua_setglobal(lua_state, "body");
@@ -83,7 +98,6 @@ TEST(Ownership, KeptComponentOutlivesItsActorAndKeptActorIsStale) {
 
   actor.reset();
   CollectGarbage();
-  EXPECT_EQ(LiveRigidbodies(), rigidbodies + 1);
   ASSERT_EQ(RunLua("body.x = 3; body:SetPosition(Vector2(1, 2))\n"
                 "local p = body:GetPosition()\n"
                 "result = tostring(body.actor) .. ' ' .. p.x .. ' ' .. p.y .. ' ' ..\n"
@@ -98,9 +112,15 @@ TEST(Ownership, KeptComponentOutlivesItsActorAndKeptActorIsStale) {
   EXPECT_NE(GlobalString("stale").find("false"), std::string::npos);
   EXPECT_NE(GlobalString("stale").find("Actor no longer exists"), std::string::npos);
 
+  // Started again it builds a body of its own; letting go of the Rigidbody
+  // takes that body out of the world at the next step.
+  const int bodies = PhysicsBodies();
+  ASSERT_EQ(RunLua("body:OnStart()"), "");
+  EXPECT_EQ(PhysicsBodies(), bodies + 1);
   ASSERT_EQ(RunLua("body = nil; system = nil"), "");
   CollectGarbage();
-  EXPECT_EQ(LiveRigidbodies(), rigidbodies);
+  StepPhysicsWorld();
+  EXPECT_EQ(PhysicsBodies(), bodies);
 }
 
 // Records name actors by id: one kept past its actor's end reads nil, even

@@ -5,13 +5,14 @@
 #include <stdexcept>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
-#include "physics/physics_constants.h"
 #include "physics/physics_world.h"
 #include "physics/raycast.h"
 #include "physics/rigidbody.h"
@@ -28,6 +29,25 @@ int FixtureCount(const b2Body* body) {
   return count;
 }
 
+// Touching contacts in the world after a step, by kind. A collider never
+// touches a trigger, so both shapes of a contact are of one kind.
+struct Contacts {
+  int solid = 0;
+  int trigger = 0;
+};
+
+Contacts TouchingContacts() {
+  Contacts contacts;
+  for (b2Contact* contact = physics_world->GetContactList(); contact != nullptr;
+       contact = contact->GetNext()) {
+    if (!contact->IsTouching()) continue;
+    const bool sensor = contact->GetFixtureA()->IsSensor();
+    EXPECT_EQ(contact->GetFixtureB()->IsSensor(), sensor);
+    ++(sensor ? contacts.trigger : contacts.solid);
+  }
+  return contacts;
+}
+
 TEST(PhysicsDirections, AngleToDirectionAndBack) {
   b2Vec2 up = UpDirectionFromAngle(0.0f);
   EXPECT_EQ(up.x, 0.0f);
@@ -39,29 +59,175 @@ TEST(PhysicsDirections, AngleToDirectionAndBack) {
 
   // The zero vector is left unnormalised: atan2(+0, -0) is a half turn.
   EXPECT_EQ(AngleFromUpDirection(b2Vec2(0.0f, 0.0f)), kPi);
-  EXPECT_EQ(AngleFromRightDirection(b2Vec2(0.0f, 0.0f)), kPi - kHalfPi);
-  EXPECT_EQ(AngleFromRightDirection(b2Vec2(0.0f, 1.0f)), kPi - kHalfPi);
+  EXPECT_EQ(AngleFromRightDirection(b2Vec2(0.0f, 0.0f)), kPi / 2.0f);
+  EXPECT_EQ(AngleFromRightDirection(b2Vec2(0.0f, 1.0f)), kPi / 2.0f);
   EXPECT_EQ(AngleFromUpDirection(b2Vec2(0.0f, -3.0f)), 0.0f);
-  EXPECT_NEAR(AngleFromUpDirection(b2Vec2(5.0f, 0.0f)), kHalfPi, 1e-6f);
+  EXPECT_NEAR(AngleFromUpDirection(b2Vec2(5.0f, 0.0f)), kPi / 2.0f, 1e-6f);
 
-  b2Vec2 turned = UpDirectionFromAngle(90.0f * kDegreesToRadians);
+  b2Vec2 turned = UpDirectionFromAngle(kPi / 2.0f);
   EXPECT_NEAR(turned.x, 1.0f, 1e-6f);
   EXPECT_NEAR(turned.y, 0.0f, 1e-6f);
 }
 
-TEST(PhysicsRigidbody, DefaultsAndCopies) {
-  Rigidbody defaults;
-  EXPECT_EQ(defaults.body_type, "dynamic");
-  EXPECT_EQ(defaults.type, "Rigidbody");
-  EXPECT_EQ(defaults.key, "???");
-  EXPECT_FLOAT_EQ(defaults.angular_friction, 0.3f);
-  EXPECT_FLOAT_EQ(defaults.radius, 0.5f);
-  EXPECT_TRUE(defaults.precise && defaults.has_collider && defaults.has_trigger && defaults.enabled);
+// A default Rigidbody is dynamic with gravity scale 1: from rest, one fixed step
+// of h = 1/60 s adds h * 9.8 to its speed and then moves it by h * speed, so after
+// n steps it has fallen h^2 * 9.8 * n(n + 1)/2 and not moved sideways.
+TEST(PhysicsRigidbody, DefaultBodyFallsUnderFullGravity) {
+  Rigidbody rb;
+  rb.x = -200.0f;
+  rb.OnStart();
+  const float expected_y[] = {9.8f / 3600.0f, 3.0f * 9.8f / 3600.0f, 6.0f * 9.8f / 3600.0f};
+  for (float y : expected_y) {
+    StepPhysicsWorld();
+    EXPECT_NEAR(rb.GetPosition().y, y, 1e-6f);
+    EXPECT_EQ(rb.GetPosition().x, -200.0f);
+  }
+  EXPECT_NEAR(rb.GetVelocity().y, 3.0f * 9.8f / 60.0f, 1e-5f);
+  rb.OnDestroy();
+}
 
+// Default angular_friction 0.3 slows turning by the factor 1 / (1 + h * 0.3) each
+// step: 201 degrees per second become 200 after one step; without friction they stay.
+TEST(PhysicsRigidbody, DefaultAngularFrictionSlowsTurning) {
+  struct Case {
+    bool default_friction;
+    float after_one_step;  // degrees per second
+  };
+  for (const Case& c : {Case{true, 200.0f}, Case{false, 201.0f}}) {
+    Rigidbody rb;
+    rb.x = -220.0f;
+    rb.gravity_scale = 0.0f;
+    if (!c.default_friction) rb.angular_friction = 0.0f;
+    rb.OnStart();
+    rb.SetAngularVelocity(201.0f);
+    StepPhysicsWorld();
+    EXPECT_NEAR(rb.GetAngularVelocity(), c.after_one_step, 1e-3f) << c.default_friction;
+    rb.OnDestroy();
+  }
+}
+
+// The default circle has radius 0.5: a ray 0.3 above its centre meets it
+// sqrt(0.5^2 - 0.3^2) = 0.4 before the centre's x (a 1 x 1 box would be met at 0.5).
+TEST(PhysicsRigidbody, DefaultCircleHasRadiusOneHalf) {
+  InstallActorHooks();
+  auto actor = std::make_unique<Actor>();
+  Rigidbody rb;
+  rb.actor = ActorId{actor->id};
+  rb.body_type = "static";
+  rb.collider_type = "circle";
+  rb.has_trigger = false;
+  rb.x = 5.0f;
+  rb.y = 100.0f;
+  rb.OnStart();
+  const std::map<float, HitResult>& hits = CastRay(b2Vec2(0.0f, 99.7f), b2Vec2(1.0f, 0.0f), 10.0f);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_NEAR(hits.begin()->second.point.x, 4.6f, 1e-5f);
+  rb.OnDestroy();
+}
+
+// Default bounciness 0.3 on both the moving box and the wall: a head-on hit at
+// 6 units per second (above the 1 unit per second bounce threshold) comes back
+// at 0.3 x 6 = 1.8.
+TEST(PhysicsRigidbody, DefaultBouncinessSendsBackThreeTenthsOfTheSpeed) {
+  Rigidbody wall;
+  wall.body_type = "static";
+  wall.has_trigger = false;
+  wall.y = 150.0f;
+  wall.OnStart();
+  Rigidbody ball;
+  ball.has_trigger = false;
+  ball.gravity_scale = 0.0f;
+  ball.x = 1.25f;  // 0.25 from the wall
+  ball.y = 150.0f;
+  ball.OnStart();
+  ball.SetVelocity(b2Vec2(-6.0f, 0.0f));
+  for (int i = 0; i < 10; ++i) StepPhysicsWorld();
+  EXPECT_NEAR(ball.GetVelocity().x, 1.8f, 1e-3f);
+  EXPECT_GT(ball.GetPosition().x, 1.0f);  // never inside the wall
+  ball.OnDestroy();
+  wall.OnDestroy();
+}
+
+// Default precise: a fast body meets a thin moving one it would otherwise pass
+// in a single step (2 units per step against a 0.1 wide wall).
+TEST(PhysicsRigidbody, DefaultPreciseBodiesDoNotTunnel) {
+  for (bool precise : {true, false}) {
+    Rigidbody thin;
+    thin.precise = false;
+    thin.gravity_scale = 0.0f;
+    thin.has_trigger = false;
+    thin.width = 0.1f;
+    thin.height = 5.0f;
+    thin.x = 3.0f;
+    thin.y = 200.0f;
+    thin.OnStart();
+    Rigidbody fast;
+    if (!precise) fast.precise = false;
+    fast.gravity_scale = 0.0f;
+    fast.has_trigger = false;
+    fast.y = 200.0f;
+    fast.OnStart();
+    fast.SetVelocity(b2Vec2(120.0f, 0.0f));
+    StepPhysicsWorld();
+    StepPhysicsWorld();
+    // Caught, it pushes the thin body along; passed through, it leaves it
+    // still and ends two steps of 2 units away.
+    EXPECT_EQ(thin.GetVelocity().x > 0.0f, precise);
+    if (!precise) {
+      EXPECT_NEAR(fast.GetPosition().x, 4.0f, 1e-5f);
+    }
+    fast.OnDestroy();
+    thin.OnDestroy();
+  }
+}
+
+// Angles cross in degrees through single-precision factors (0.017453292 in,
+// 57.295776 out), so whole quarter turns come back exact and small angles show
+// the float rounding: 1 degree is 0.0174532924 radians, which reads back as
+// 0.99999994 degrees.
+TEST(PhysicsRigidbody, AnglesReadBackThroughSinglePrecisionFactors) {
+  struct Case {
+    float degrees;
+    float reads_back;
+  };
+  const Case cases[] = {{90.0f, 90.0f}, {540.0f, 540.0f}, {-30.0f, -30.0f},
+                        {1.0f, 0.99999994f}, {0.1f, 0.099999994f}};
+  for (const Case& c : cases) {
+    Rigidbody rb;
+    rb.x = -300.0f;
+    rb.rotation = c.degrees;
+    rb.OnStart();
+    EXPECT_EQ(rb.GetRotation(), c.reads_back) << c.degrees;
+    rb.SetRotation(0.0f);
+    rb.SetRotation(c.degrees);
+    EXPECT_EQ(rb.GetRotation(), c.reads_back) << c.degrees;
+    rb.SetAngularVelocity(c.degrees);
+    EXPECT_EQ(rb.GetAngularVelocity(), c.reads_back) << c.degrees;
+    rb.OnDestroy();
+  }
+}
+
+// One step is 1/60 s whatever the real time: 6 units per second move 0.1 a step.
+TEST(PhysicsRigidbody, OneStepIsOneSixtiethOfASecond) {
+  Rigidbody rb;
+  rb.gravity_scale = 0.0f;
+  rb.y = -300.0f;
+  rb.OnStart();
+  rb.SetVelocity(b2Vec2(6.0f, 0.0f));
+  StepPhysicsWorld();
+  EXPECT_NEAR(rb.GetPosition().x, 0.1f, 1e-6f);
+  StepPhysicsWorld();
+  EXPECT_NEAR(rb.GetPosition().x, 0.2f, 1e-6f);
+  rb.OnDestroy();
+}
+
+// A copy carries every property: it builds the same body as the original.
+TEST(PhysicsRigidbody, CopiesBuildTheSameBody) {
   Rigidbody parent;
   parent.width = 3.0f;
   parent.trigger_type = "circle";
   parent.key = "7";
+  parent.y = 250.0f;
   parent.OnStart();
   ASSERT_NE(parent.body, nullptr);
   Rigidbody copy(parent);
@@ -69,6 +235,14 @@ TEST(PhysicsRigidbody, DefaultsAndCopies) {
   EXPECT_EQ(copy.trigger_type, "circle");
   EXPECT_EQ(copy.key, "7");
   EXPECT_EQ(copy.body, nullptr);  // a copy builds its own body
+  copy.x = 10.0f;
+  copy.OnStart();
+  ASSERT_NE(copy.body, nullptr);
+  EXPECT_NE(copy.body, parent.body);
+  // A 3 x 1 box and a circle of radius 0.5, density 1: 3 + pi / 4.
+  EXPECT_NEAR(parent.body->GetMass(), 3.0f + kPi / 4.0f, 1e-5f);
+  EXPECT_NEAR(copy.body->GetMass(), 3.0f + kPi / 4.0f, 1e-5f);
+  copy.OnDestroy();
   parent.OnDestroy();
 }
 
@@ -129,12 +303,7 @@ TEST(PhysicsRigidbody, BodyFromProperties) {
   const b2Fixture* trigger = rb.body->GetFixtureList();
   const b2Fixture* collider = trigger->GetNext();
   EXPECT_TRUE(trigger->IsSensor());
-  EXPECT_EQ(trigger->GetFilterData().categoryBits, 0x0002);
-  EXPECT_EQ(trigger->GetFilterData().maskBits, 0xFFFB);
   EXPECT_FALSE(collider->IsSensor());
-  EXPECT_EQ(collider->GetFilterData().categoryBits, 0x0004);
-  EXPECT_EQ(collider->GetFilterData().maskBits, 0xFFFD);
-  EXPECT_FLOAT_EQ(collider->GetRestitution(), 0.3f);
   EXPECT_FLOAT_EQ(rb.body->GetMass(), 2.0f);  // collider and trigger both have density
 
   // A second OnStart keeps the one body.
@@ -147,6 +316,8 @@ TEST(PhysicsRigidbody, BodyFromProperties) {
   EXPECT_EQ(PhysicsWorld()->GetBodyCount(), bodies - 1);
 }
 
+// A body whose shapes are all off or unknown gets a placeholder: it has mass
+// but touches nothing. Unknown shape types leave the other shape working.
 TEST(PhysicsRigidbody, PlaceholderAndUnknownShapes) {
   struct Case {
     bool has_collider;
@@ -155,12 +326,13 @@ TEST(PhysicsRigidbody, PlaceholderAndUnknownShapes) {
     const char* trigger_type;
     int fixtures;
     bool placeholder;
+    Contacts with_default_body;
   };
   const Case cases[] = {
-      {false, "box", false, "box", 1, true},
-      {true, "triangle", false, "box", 1, true},
-      {true, "triangle", true, "circle", 1, false},
-      {true, "circle", true, "hexagon", 1, false},
+      {false, "box", false, "box", 1, true, {0, 0}},
+      {true, "triangle", false, "box", 1, true, {0, 0}},
+      {true, "triangle", true, "circle", 1, false, {0, 1}},
+      {true, "circle", true, "hexagon", 1, false, {1, 0}},
   };
   for (const Case& c : cases) {
     Rigidbody rb;
@@ -170,16 +342,21 @@ TEST(PhysicsRigidbody, PlaceholderAndUnknownShapes) {
     rb.trigger_type = c.trigger_type;
     rb.width = 2.0f;
     rb.height = 3.0f;
+    rb.x = 350.0f;
     rb.OnStart();
     ASSERT_EQ(FixtureCount(rb.body), c.fixtures);
-    const b2Fixture* fixture = rb.body->GetFixtureList();
-    EXPECT_EQ(fixture->GetFilterData().categoryBits == 0, c.placeholder);
     if (c.placeholder) {
-      EXPECT_TRUE(fixture->IsSensor());
-      EXPECT_EQ(fixture->GetFilterData().maskBits, 0xFFFF);
-      EXPECT_FLOAT_EQ(fixture->GetFriction(), 0.2f);
+      EXPECT_TRUE(rb.body->GetFixtureList()->IsSensor());
       EXPECT_FLOAT_EQ(rb.body->GetMass(), 6.0f);  // width x height x density
     }
+    Rigidbody probe;
+    probe.x = 350.0f;
+    probe.OnStart();
+    StepPhysicsWorld();
+    const Contacts touching = TouchingContacts();
+    EXPECT_EQ(touching.solid, c.with_default_body.solid) << c.collider_type << " " << c.trigger_type;
+    EXPECT_EQ(touching.trigger, c.with_default_body.trigger) << c.collider_type << " " << c.trigger_type;
+    probe.OnDestroy();
     rb.OnDestroy();
   }
 }
@@ -218,6 +395,44 @@ TEST(PhysicsRigidbody, StepMovesAndTurns) {
   EXPECT_EQ(kinematic.GetVelocity().x, 0.0f);
   EXPECT_EQ(kinematic.GetPosition().y, 0.0f);  // no gravity either
   kinematic.OnDestroy();
+}
+
+// Which shapes of two overlapping bodies touch: colliders meet colliders only,
+// triggers meet triggers only, the placeholder of a body with neither meets nothing.
+TEST(PhysicsRigidbody, CollidersMeetCollidersAndTriggersMeetTriggers) {
+  struct Side {
+    bool has_collider;
+    bool has_trigger;
+  };
+  struct Case {
+    const char* name;
+    Side a, b;
+    Contacts touching;
+  };
+  const Case cases[] = {
+      {"both default", {true, true}, {true, true}, {1, 1}},
+      {"collider only against default", {true, false}, {true, true}, {1, 0}},
+      {"trigger only against default", {false, true}, {true, true}, {0, 1}},
+      {"trigger only against collider only", {false, true}, {true, false}, {0, 0}},
+      {"placeholder against default", {false, false}, {true, true}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    Rigidbody a;
+    Rigidbody b;
+    for (auto [rb, side] : {std::pair{&a, c.a}, std::pair{&b, c.b}}) {
+      rb->has_collider = side.has_collider;
+      rb->has_trigger = side.has_trigger;
+      rb->gravity_scale = 0.0f;
+      rb->x = 300.0f;
+      rb->OnStart();
+    }
+    StepPhysicsWorld();
+    const Contacts touching = TouchingContacts();
+    EXPECT_EQ(touching.solid, c.touching.solid) << c.name;
+    EXPECT_EQ(touching.trigger, c.touching.trigger) << c.name;
+    a.OnDestroy();
+    b.OnDestroy();
+  }
 }
 
 // Motion setters wake a sleeping body only when they give it motion.

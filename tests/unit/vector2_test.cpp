@@ -6,7 +6,6 @@
 
 #include <box2d/b2_math.h>
 
-#include "physics/physics_constants.h"
 #include "physics/vector2.h"
 #include "api/api.h"
 #include "scripting/lua_binding.h"
@@ -53,6 +52,13 @@ TEST_F(Vector2Test, ArithmeticInSinglePrecision) {
       {"local v = Vector2(1e-8, 0); local l = v:Normalize()\n"
        "return string.format('%g %.9g', l, v.x)",
        "0 9.99999994e-09"},
+      // Shorter than 0.00000012 is left as it is; just longer is normalised.
+      {"local v = Vector2(2.4e-7, 0); local l = v:Normalize()\n"
+       "return string.format('%g %g', l, v.x)",
+       "2.4e-07 1"},
+      {"local v = Vector2(1.1e-7, 0); local l = v:Normalize()\n"
+       "return string.format('%g %g', l, v.x)",
+       "0 1.1e-07"},
       {"return string.format('%.17g', Vector2(0.1, 0).x)", "0.10000000149011612"},
       {"local a, b = Vector2(1, 2), Vector2(3, 5); local c = a + b\n"
        "return c.x .. ' ' .. c.y .. ' ' .. a.x .. ' ' .. a.y .. ' ' .. tostring(rawequal(c, a))",
@@ -110,15 +116,6 @@ TEST(Vector2Helpers, NormalizeMatchesTheVectorTypeBitForBit) {
     EXPECT_EQ(std::bit_cast<uint32_t>(ours.x), std::bit_cast<uint32_t>(library.x));
     EXPECT_EQ(std::bit_cast<uint32_t>(ours.y), std::bit_cast<uint32_t>(library.y));
   }
-}
-
-TEST(PhysicsConstants, SinglePrecisionBits) {
-  EXPECT_EQ(std::bit_cast<uint32_t>(kDegreesToRadians), 0x3C8EFA35u);
-  EXPECT_EQ(std::bit_cast<uint32_t>(kRadiansToDegrees), 0x42652EE0u);
-  EXPECT_EQ(std::bit_cast<uint32_t>(kHalfPi), 0x3FC90FDBu);
-  EXPECT_EQ(std::bit_cast<uint32_t>(kTimeStep), 0x3C888889u);
-  EXPECT_EQ(std::bit_cast<uint32_t>(kNoValue), 0xC479C000u);
-  EXPECT_EQ(std::bit_cast<uint32_t>(kNormalizeEpsilon), 0x34000000u);  // 2^-23
 }
 
 }  // namespace
