@@ -38,7 +38,7 @@ struct Contacts {
 
 Contacts TouchingContacts() {
   Contacts contacts;
-  for (b2Contact* contact = physics_world->GetContactList(); contact != nullptr;
+  for (b2Contact* contact = PhysicsWorld()->GetContactList(); contact != nullptr;
        contact = contact->GetNext()) {
     if (!contact->IsTouching()) continue;
     const bool sensor = contact->GetFixtureA()->IsSensor();
