@@ -1,32 +1,51 @@
 #include "scene/actor.h"
 
-#include <iostream>
 #include <unordered_map>
 
-#include "core/json_file.h"
 #include "core/process_exit.h"
 #include "physics/physics_world.h"
-#include "scene/templates.h"
 #include "scripting/component.h"
 #include "scripting/lifecycle.h"
-#include "scripting/scripting.h"
-
-bool components_waiting_to_start = false;
-int next_actor_id = 0;
-int next_runtime_component_id = 0;
+#include "scripting/script_errors.h"
 
 namespace {
-// Every actor object that exists, by id. Ids are never reused, so a stale id
-// finds nothing here even after its memory holds a new actor.
-std::unordered_map<int, Actor*> live_actors;
+// The actors' process-wide bookkeeping; the counters are never reset.
+struct ActorTable {
+  // Every actor object that exists, by id. Ids are never reused, so a stale id
+  // finds nothing here even after its memory holds a new actor.
+  std::unordered_map<int, Actor*> live;
+  int next_id = 0;
+  // Numbers the keys of components added by scripts ("r0", "r1", ...).
+  int next_runtime_component = 0;
+  bool components_waiting_to_start = false;
+};
+ActorTable actor_table;
 }  // namespace
 
 Actor* FindActorById(ActorId id) {
-  auto found = live_actors.find(id.value);
-  return found == live_actors.end() ? nullptr : found->second;
+  auto found = actor_table.live.find(id.value);
+  return found == actor_table.live.end() ? nullptr : found->second;
 }
 
-size_t LiveActorCount() { return live_actors.size(); }
+size_t LiveActorCount() { return actor_table.live.size(); }
+
+ActorId ReserveActorId() { return ActorId{actor_table.next_id++}; }
+
+bool TakeComponentsWaitingToStart() {
+  const bool waiting = actor_table.components_waiting_to_start;
+  actor_table.components_waiting_to_start = false;
+  return waiting;
+}
+
+void AttachComponent(Actor& actor, const std::string& key, const ComponentRef& component) {
+  actor.components[key] = component;
+  std::string type_name = ReadComponentString(component, "type");
+  if (type_name.empty()) ExitWithMessage("component type fail.");
+  actor.components_by_type[type_name][key] = component;
+  SetComponentKey(component, key);
+  actor.components_to_start[key] = component;
+  actor_table.components_waiting_to_start = true;
+}
 
 namespace {
 void DeliverContactToActor(ActorId id, ContactEvent event, const CollisionInfo& info) {
@@ -51,8 +70,7 @@ void InstallActorHooks() {
   SetPhysicsActorHooks(hooks);
 }
 
-Actor::Actor() : id(next_actor_id++) { live_actors.emplace(id, this); }
-
+Actor::Actor() : id(ReserveActorId().value) { actor_table.live.emplace(id, this); }
 
 Actor::~Actor() {
   DestroyComponents();
@@ -61,7 +79,7 @@ Actor::~Actor() {
   for (const auto& [key, component] : components) ReleaseComponent(component);
   for (const auto& [key, component] : components_to_remove) ReleaseComponent(component);
   // From here on, every kept reference to this actor reads as gone.
-  live_actors.erase(id);
+  actor_table.live.erase(id);
 }
 
 void Actor::StartPass() {
@@ -70,7 +88,7 @@ void Actor::StartPass() {
     ComponentMap starting;
     starting.swap(components_to_start);
     for (const auto& [key, component] : starting) {
-      unsigned mask = ComponentFunctionMask(*this, component);
+      unsigned mask = ComponentFunctionMask(name, component);
       for (unsigned function = 0; function < kLifecycleFunctionCount; ++function) {
         if (mask & (1u << function)) lifecycle[function][key] = component;
       }
@@ -97,7 +115,7 @@ void Actor::LateUpdatePass() {
     auto destroy = on_destroy.find(key);
     if (destroy != on_destroy.end()) {
       on_destroy.erase(destroy);
-      CallComponentFunction(*this, component, kOnDestroy, false);
+      CallComponentFunction(name, component, kOnDestroy, false);
     }
     ReleaseComponent(component);
   }
@@ -107,7 +125,7 @@ void Actor::Dispatch(LifecycleFunction function, bool check_enabled,
                      const CollisionInfo* collision) {
   for (const auto& [key, component] : lifecycle[function]) {
     if (!alive) break;
-    CallComponentFunction(*this, component, function, check_enabled, collision);
+    CallComponentFunction(name, component, function, check_enabled, collision);
   }
 }
 
@@ -128,16 +146,12 @@ void Actor::DestroyComponents() {
   ComponentMap destroying;
   destroying.swap(lifecycle[kOnDestroy]);
   for (const auto& [key, component] : destroying) {
-    CallComponentFunction(*this, component, kOnDestroy, false);
+    CallComponentFunction(name, component, kOnDestroy, false);
   }
 }
 
 void Actor::ReportError(const std::string& error_text) const {
-  std::string text = error_text;
-  for (char& c : text) {
-    if (c == '\\') c = '/';
-  }
-  std::cout << "\033[31m" << name << " : " << text << "\033[0m" << std::endl;
+  PrintActorError(name, error_text);
 }
 
 ComponentRef Actor::GetComponentByKey(const std::string& key) const {
@@ -152,11 +166,10 @@ ComponentRef Actor::GetComponent(const std::string& type_name) const {
 }
 
 ComponentRef Actor::AddComponent(const std::string& type_name) {
-  std::string key = "r" + std::to_string(next_runtime_component_id++);
-  if (native_component_types.count(type_name) != 0) {
-    return CreateNativeComponent(*this, key, type_name, nullptr);
-  }
-  return CreateLuaComponent(*this, key, type_name, nullptr);
+  std::string key = "r" + std::to_string(actor_table.next_runtime_component++);
+  ComponentRef component = MakeComponent(ActorId{id}, type_name, nullptr);
+  AttachComponent(*this, key, component);
+  return component;
 }
 
 void Actor::RemoveComponent(const ComponentRef& component) {
@@ -172,31 +185,4 @@ void Actor::RemoveComponent(const ComponentRef& component) {
   if (by_type != components_by_type.end()) by_type->second.erase(key);
   components_to_start.erase(key);
   components_to_remove[key] = own;
-}
-
-std::shared_ptr<Actor> ActorFromJson(const rapidjson::Value& record, const std::string& path) {
-  JsonObject(record, "an actor record", path);
-  std::shared_ptr<Actor> actor;
-  if (record.HasMember("template")) {
-    actor = InstantiateTemplate(JsonString(record["template"], "template", path));
-  } else {
-    actor = std::make_shared<Actor>();
-  }
-  if (record.HasMember("name")) actor->name = JsonString(record["name"], "name", path);
-  if (!record.HasMember("components")) return actor;
-
-  const rapidjson::Value& components = JsonObject(record["components"], "components", path);
-  for (auto member = components.MemberBegin(); member != components.MemberEnd(); ++member) {
-    std::string key(member->name.GetString(), member->name.GetStringLength());
-    const rapidjson::Value& entry = JsonObject(member->value, ("component " + key).c_str(), path);
-    std::string type_name;
-    if (entry.HasMember("type")) {
-      type_name = JsonString(entry["type"], ("type of component " + key).c_str(), path);
-    } else if (actor->components.find(key) == actor->components.end()) {
-      // Only an entry that overrides a template's component may leave out its type.
-      ExitWithMessage("error: component " + key + " in " + path + " has no type\n");
-    }
-    AddComponentFromJson(*actor, key, type_name, nullptr, &entry, path);
-  }
-  return actor;
 }

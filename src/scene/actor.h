@@ -4,10 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include <rapidjson/document.h>
-
 #include "core/actor_id.h"
-#include "scene/component_map.h"
+#include "scripting/component_map.h"
 #include "scripting/lifecycle_function.h"
 
 struct CollisionInfo;
@@ -66,13 +64,19 @@ class alignas(64) Actor {
                 const CollisionInfo* collision = nullptr);
 };
 
-// Set whenever a component is attached; lets the start sweep skip a frame in
-// which no actor has anything to start.
-extern bool components_waiting_to_start;
+// Attaches a new component to the actor under `key`: it is found by key and by
+// its `type` field (a component without one is fatal), its `key` field is set,
+// and it starts in the next start pass.
+void AttachComponent(Actor& actor, const std::string& key, const ComponentRef& component);
 
-// Process-wide counters, never reset.
-extern int next_actor_id;
-extern int next_runtime_component_id;
+// Whether a component was attached since the last call; lets the start sweep
+// skip a frame in which no actor has anything to start.
+bool TakeComponentsWaitingToStart();
+
+// Takes the next actor id without building an actor. A template takes one as it
+// loads, as an actor would, so the ids scripts see do not depend on how
+// templates are kept.
+ActorId ReserveActorId();
 
 // The live actor with this id, or null once it has been freed (or never was).
 Actor* FindActorById(ActorId id);
@@ -81,9 +85,5 @@ Actor* FindActorById(ActorId id);
 // start-up, before any Rigidbody starts.
 void InstallActorHooks();
 
-// Actor objects that exist now, registered or not (template prototypes count).
+// Actor objects that exist now, registered or not.
 size_t LiveActorCount();
-
-// Builds an actor from a JSON actor record (not registered). `path` names the
-// file for error messages.
-std::shared_ptr<Actor> ActorFromJson(const rapidjson::Value& record, const std::string& path);

@@ -12,14 +12,19 @@
 #include "scene/actor.h"
 #include "scene/templates.h"
 
-std::vector<std::shared_ptr<Actor>> actors;
-std::vector<std::shared_ptr<Actor>> actors_to_add;
-std::vector<std::shared_ptr<Actor>> actors_to_destroy;
-std::unordered_map<int, std::shared_ptr<Actor>> actors_by_id;
-std::string pending_scene_name;
-std::string current_scene_name;
-
 namespace {
+// The scene's actors and which scene is loaded.
+struct ActorRegistry {
+  std::vector<std::shared_ptr<Actor>> actors;      // by id; what the passes run over
+  std::vector<std::shared_ptr<Actor>> to_add;      // registered since the last merge
+  std::vector<std::shared_ptr<Actor>> to_destroy;  // destroyed, not yet let go of
+  // Every registered actor not destroyed yet, merged or not.
+  std::unordered_map<int, std::shared_ptr<Actor>> by_id;
+  std::string pending_scene;
+  std::string current_scene;
+};
+ActorRegistry registry;
+
 bool ById(const std::shared_ptr<Actor>& a, const std::shared_ptr<Actor>& b) {
   return a->id < b->id;
 }
@@ -43,41 +48,41 @@ void MoveOut(std::vector<std::shared_ptr<Actor>>& from, std::vector<std::shared_
 }  // namespace
 
 void RegisterActor(const std::shared_ptr<Actor>& actor) {
-  actors_by_id[actor->id] = actor;
-  actors_to_add.push_back(actor);
+  registry.by_id[actor->id] = actor;
+  registry.to_add.push_back(actor);
 }
 
 void MergeNewActors() {
-  if (actors_to_add.empty()) return;
-  actors.insert(actors.end(), actors_to_add.begin(), actors_to_add.end());
-  actors_to_add.clear();
-  std::sort(actors.begin(), actors.end(), ById);
+  if (registry.to_add.empty()) return;
+  registry.actors.insert(registry.actors.end(), registry.to_add.begin(), registry.to_add.end());
+  registry.to_add.clear();
+  std::sort(registry.actors.begin(), registry.actors.end(), ById);
 }
 
 void RunActorPasses() {
-  // Scripts never change `actors` during the passes; only the frame's fixed steps do.
-  if (components_waiting_to_start) {
-    components_waiting_to_start = false;  // a component attached during the sweep sets it again
+  // Scripts never change the actor list during the passes; only the frame's fixed steps do.
+  if (TakeComponentsWaitingToStart()) {  // a component attached during the sweep sets it again
     Profiled(FrameStep::kStartPass, [] {
-      for (size_t i = 0; i < actors.size(); ++i) actors[i]->StartPass();
+      for (size_t i = 0; i < registry.actors.size(); ++i) registry.actors[i]->StartPass();
     });
   }
   Profiled(FrameStep::kUpdatePass, [] {
-    for (size_t i = 0; i < actors.size(); ++i) actors[i]->UpdatePass();
+    for (size_t i = 0; i < registry.actors.size(); ++i) registry.actors[i]->UpdatePass();
   });
   Profiled(FrameStep::kLateUpdatePass, [] {
-    for (size_t i = 0; i < actors.size(); ++i) actors[i]->LateUpdatePass();
+    for (size_t i = 0; i < registry.actors.size(); ++i) registry.actors[i]->LateUpdatePass();
   });
 }
 
 void RemoveDestroyedActors() {
-  if (actors_to_destroy.empty()) return;
+  if (registry.to_destroy.empty()) return;
   static std::vector<std::shared_ptr<Actor>> leaving;
-  leaving.swap(actors_to_destroy);
+  leaving.swap(registry.to_destroy);
   for (const auto& destroyed : leaving) {
-    actors.erase(std::remove(actors.begin(), actors.end(), destroyed), actors.end());
+    auto& list = registry.actors;
+    list.erase(std::remove(list.begin(), list.end(), destroyed), list.end());
   }
-  std::sort(actors.begin(), actors.end(), ById);
+  std::sort(registry.actors.begin(), registry.actors.end(), ById);
   LetGo(leaving);
 }
 
@@ -90,15 +95,15 @@ void LoadScene(const std::string& name) {
                                                FileStemsIn("resources/scenes", ".scene")));
   }
 
-  if (!actors.empty()) {
+  if (!registry.actors.empty()) {
     std::vector<std::shared_ptr<Actor>> purged;
     auto leaves = [](const Actor& actor) { return !actor.dont_destroy; };
-    MoveOut(actors, purged, leaves);
-    for (auto it = actors_by_id.begin(); it != actors_by_id.end();) {
-      it = leaves(*it->second) ? actors_by_id.erase(it) : std::next(it);
+    MoveOut(registry.actors, purged, leaves);
+    for (auto it = registry.by_id.begin(); it != registry.by_id.end();) {
+      it = leaves(*it->second) ? registry.by_id.erase(it) : std::next(it);
     }
-    MoveOut(actors_to_destroy, purged, leaves);
-    MoveOut(actors_to_add, purged, leaves);
+    MoveOut(registry.to_destroy, purged, leaves);
+    MoveOut(registry.to_add, purged, leaves);
     LetGo(purged);
   }
   ClearTextQueue();
@@ -110,27 +115,27 @@ void LoadScene(const std::string& name) {
     ExitWithMessage("error: actors in " + path + " must be an array\n");
   }
   const rapidjson::Value& records = JsonArray(document["actors"], "actors", path);
-  actors.reserve(actors.size() + records.Size());
+  registry.actors.reserve(registry.actors.size() + records.Size());
   for (const auto& record : records.GetArray()) RegisterActor(ActorFromJson(record, path));
-  pending_scene_name.clear();
-  current_scene_name = name;
+  registry.pending_scene.clear();
+  registry.current_scene = name;
 }
 
 void LoadPendingScene() {
-  if (pending_scene_name.empty()) return;
-  std::string name = pending_scene_name;
+  if (registry.pending_scene.empty()) return;
+  std::string name = registry.pending_scene;
   LoadScene(name);
 }
 
 void ReleaseActorRegistry() {
-  auto by_id = std::move(actors_by_id);
-  auto to_destroy = std::move(actors_to_destroy);
-  auto current = std::move(actors);
-  auto to_add = std::move(actors_to_add);
-  actors_by_id.clear();
-  actors_to_destroy.clear();
-  actors.clear();
-  actors_to_add.clear();
+  auto by_id = std::move(registry.by_id);
+  auto to_destroy = std::move(registry.to_destroy);
+  auto current = std::move(registry.actors);
+  auto to_add = std::move(registry.to_add);
+  registry.by_id.clear();
+  registry.to_destroy.clear();
+  registry.actors.clear();
+  registry.to_add.clear();
   by_id.clear();
   LetGo(to_destroy);
   LetGo(current);
@@ -138,7 +143,7 @@ void ReleaseActorRegistry() {
 }
 
 Actor* FindActor(const std::string& name) {
-  for (const auto* list : {&actors, &actors_to_add}) {
+  for (const auto* list : {&registry.actors, &registry.to_add}) {
     for (const auto& actor : *list) {
       if (actor->alive && actor->name == name) return actor.get();
     }
@@ -148,7 +153,7 @@ Actor* FindActor(const std::string& name) {
 
 std::vector<Actor*> FindAllActors(const std::string& name) {
   std::vector<Actor*> found;
-  for (const auto* list : {&actors, &actors_to_add}) {
+  for (const auto* list : {&registry.actors, &registry.to_add}) {
     for (const auto& actor : *list) {
       if (actor->alive && actor->name == name) found.push_back(actor.get());
     }
@@ -164,20 +169,20 @@ Actor* InstantiateActor(const std::string& template_name) {
 
 void DestroyActor(Actor* actor) {
   if (actor == nullptr) return;
-  auto found = actors_by_id.find(actor->id);
-  if (found == actors_by_id.end() || found->second.get() != actor) return;
+  auto found = registry.by_id.find(actor->id);
+  if (found == registry.by_id.end() || found->second.get() != actor) return;
   std::shared_ptr<Actor> owner = found->second;
   owner->alive = false;
-  actors_by_id.erase(found);
-  actors_to_destroy.push_back(owner);
+  registry.by_id.erase(found);
+  registry.to_destroy.push_back(owner);
   owner->components_to_start.clear();
-  actors_to_add.erase(std::remove(actors_to_add.begin(), actors_to_add.end(), owner),
-                      actors_to_add.end());
+  registry.to_add.erase(std::remove(registry.to_add.begin(), registry.to_add.end(), owner),
+                        registry.to_add.end());
 }
 
-void LoadSceneLater(const std::string& name) { pending_scene_name = name; }
+void LoadSceneLater(const std::string& name) { registry.pending_scene = name; }
 
-const std::string& GetCurrentScene() { return current_scene_name; }
+const std::string& GetCurrentScene() { return registry.current_scene; }
 
 void DontDestroyActor(Actor* actor) {
   if (actor != nullptr) actor->dont_destroy = true;

@@ -1,21 +1,13 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class Actor;
 
-extern std::vector<std::shared_ptr<Actor>> actors;
-extern std::vector<std::shared_ptr<Actor>> actors_to_add;
-extern std::vector<std::shared_ptr<Actor>> actors_to_destroy;
-extern std::unordered_map<int, std::shared_ptr<Actor>> actors_by_id;
-extern std::string pending_scene_name;
-extern std::string current_scene_name;
-
 void RegisterActor(const std::shared_ptr<Actor>& actor);
 void MergeNewActors();
-// The start, update and late-update sweeps over `actors`, in that order.
+// The start, update and late-update sweeps over the merged actors, in that order.
 void RunActorPasses();
 void RemoveDestroyedActors();
 // Reads resources/scenes/<name>.scene; a missing file is fatal.

@@ -1,6 +1,9 @@
 #include "scene/templates.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <unordered_map>
+#include <vector>
 
 #include "core/closest_names.h"
 #include "core/json_file.h"
@@ -9,11 +12,117 @@
 #include "scripting/component.h"
 #include "scripting/lifecycle.h"
 
-std::unordered_map<std::string, std::shared_ptr<Actor>> templates;
-
 namespace {
 constexpr const char* kTemplatesPath = "resources/actor_templates";
+
+struct TemplateComponent {
+  std::string key;
+  // The prototype's `type` field once the template is read, which decides
+  // whether instances are native: an entry's own fields may have changed it.
+  std::string type_name;
+  // Holds the template's overrides. It belongs to no actor (its `actor` field
+  // is nil) and never runs.
+  ComponentRef prototype;
+};
+
+struct ActorTemplate {
+  std::string name;
+  std::vector<TemplateComponent> components;  // by key, in byte order, as an actor's
+};
+
+// The loaded templates, by file stem; they live to the end of the process.
+struct TemplateTable {
+  std::unordered_map<std::string, ActorTemplate> by_name;
+};
+TemplateTable template_table;
+
+const ActorTemplate& FindTemplate(const std::string& name) {
+  auto found = template_table.by_name.find(name);
+  if (found == template_table.by_name.end()) {
+    ExitWithMessage("error: template " + name + " is missing",
+                    "note: " + MissingNameNote("template", name, FileStemsIn(kTemplatesPath, "")));
+  }
+  return found->second;
 }
+
+// What an actor record holds after its template: the name and the component
+// entries. `find(key)` gives the component already under the key (one from the
+// template) or null; `add(key, type)` makes a new one. Either way the entry's
+// fields are then set on it.
+template <class Find, class Add>
+void ReadRecordBody(const rapidjson::Value& record, const std::string& path, std::string& name,
+                    Find find, Add add) {
+  if (record.HasMember("name")) name = JsonString(record["name"], "name", path);
+  if (!record.HasMember("components")) return;
+  const rapidjson::Value& components = JsonObject(record["components"], "components", path);
+  for (auto member = components.MemberBegin(); member != components.MemberEnd(); ++member) {
+    std::string key(member->name.GetString(), member->name.GetStringLength());
+    const rapidjson::Value& entry = JsonObject(member->value, ("component " + key).c_str(), path);
+    std::string type_name;
+    if (entry.HasMember("type")) {
+      type_name = JsonString(entry["type"], ("type of component " + key).c_str(), path);
+    }
+    ComponentRef component = find(key);
+    if (component == nullptr) {
+      // Only an entry that overrides a template's component may leave out its type.
+      if (!entry.HasMember("type")) {
+        ExitWithMessage("error: component " + key + " in " + path + " has no type\n");
+      }
+      component = add(key, type_name);
+    }
+    ApplyComponentOverrides(component, entry, key, path);
+  }
+}
+
+// A template's component: made as an actor's would be, without the actor.
+ComponentRef MakePrototype(ActorId reserved, const std::string& key, const std::string& type_name,
+                           const ComponentRef& parent) {
+  ComponentRef component = MakeComponent(reserved, type_name, parent);
+  if (ReadComponentString(component, "type").empty()) ExitWithMessage("component type fail.");
+  SetComponentKey(component, key);
+  return component;
+}
+
+ActorTemplate TemplateFromJson(const rapidjson::Value& record, const std::string& path) {
+  JsonObject(record, "an actor record", path);
+  ActorTemplate result;
+  ActorId reserved;
+  if (record.HasMember("template")) {
+    // Built on another template: new prototypes that inherit from (or copy)
+    // that template's, so overrides here leave the other template as it is.
+    const ActorTemplate& base = FindTemplate(JsonString(record["template"], "template", path));
+    reserved = ReserveActorId();
+    result.name = base.name;
+    for (const TemplateComponent& entry : base.components) {
+      result.components.push_back(
+          {entry.key, entry.type_name,
+           MakePrototype(reserved, entry.key, entry.type_name, entry.prototype)});
+    }
+  } else {
+    reserved = ReserveActorId();
+  }
+  auto by_key = [](const TemplateComponent& entry, const std::string& key) {
+    return entry.key < key;
+  };
+  auto& components = result.components;
+  ReadRecordBody(
+      record, path, result.name,
+      [&](const std::string& key) -> ComponentRef {
+        auto it = std::lower_bound(components.begin(), components.end(), key, by_key);
+        return it != components.end() && it->key == key ? it->prototype : nullptr;
+      },
+      [&](const std::string& key, const std::string& type_name) {
+        ComponentRef prototype = MakePrototype(reserved, key, type_name, nullptr);
+        auto it = std::lower_bound(components.begin(), components.end(), key, by_key);
+        components.insert(it, {key, type_name, prototype});
+        return prototype;
+      });
+  for (TemplateComponent& entry : components) {
+    entry.type_name = ReadComponentString(entry.prototype, "type");
+  }
+  return result;
+}
+}  // namespace
 
 void LoadTemplates() {
   namespace fs = std::filesystem;
@@ -23,25 +132,38 @@ void LoadTemplates() {
     const std::string path = entry.path().string();
     rapidjson::Document document;
     ReadJsonFile(path, document);
-    std::shared_ptr<Actor> actor = ActorFromJson(document, path);
-    templates.insert_or_assign(entry.path().stem().string(), actor);
+    ActorTemplate loaded = TemplateFromJson(document, path);
+    template_table.by_name.insert_or_assign(entry.path().stem().string(), std::move(loaded));
   }
 }
 
 std::shared_ptr<Actor> InstantiateTemplate(const std::string& name) {
-  auto found = templates.find(name);
-  if (found == templates.end()) {
-    ExitWithMessage("error: template " + name + " is missing",
-                    "note: " + MissingNameNote("template", name, FileStemsIn(kTemplatesPath, "")));
-  }
-  const Actor& prototype = *found->second;
-
-  // The instance takes the next id; its components are made from the prototype's.
+  const ActorTemplate& found = FindTemplate(name);
+  // The instance takes the next id; its components are made from the prototypes.
   auto actor = std::make_shared<Actor>();
-  actor->name = prototype.name;
-  for (const auto& [key, component] : prototype.components) {
-    AddComponentFromJson(*actor, key, ReadComponentString(component, "type"), component, nullptr,
-                         "template " + name);
+  actor->name = found.name;
+  for (const TemplateComponent& entry : found.components) {
+    AttachComponent(*actor, entry.key,
+                    MakeComponent(ActorId{actor->id}, entry.type_name, entry.prototype));
   }
+  return actor;
+}
+
+std::shared_ptr<Actor> ActorFromJson(const rapidjson::Value& record, const std::string& path) {
+  JsonObject(record, "an actor record", path);
+  std::shared_ptr<Actor> actor;
+  if (record.HasMember("template")) {
+    actor = InstantiateTemplate(JsonString(record["template"], "template", path));
+  } else {
+    actor = std::make_shared<Actor>();
+  }
+  ReadRecordBody(
+      record, path, actor->name,
+      [&](const std::string& key) { return actor->GetComponentByKey(key); },
+      [&](const std::string& key, const std::string& type_name) {
+        ComponentRef component = MakeComponent(ActorId{actor->id}, type_name, nullptr);
+        AttachComponent(*actor, key, component);
+        return component;
+      });
   return actor;
 }

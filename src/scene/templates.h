@@ -1,13 +1,19 @@
 #pragma once
+// Actors and actor templates read from JSON actor records.
 #include <memory>
 #include <string>
-#include <unordered_map>
+
+#include <rapidjson/document.h>
 
 class Actor;
 
-// Prototype actors by template name; never registered, live to the end.
-extern std::unordered_map<std::string, std::shared_ptr<Actor>> templates;
-
+// Reads every file of resources/actor_templates. A template is a plain record:
+// its actor name and, by key, each component's type and the prototype
+// component its instances inherit from (a Lua table) or copy (a native object).
+// A template file may name a template loaded before it.
 void LoadTemplates();
 // A new, unregistered actor made from the template; a missing template is fatal.
 std::shared_ptr<Actor> InstantiateTemplate(const std::string& name);
+// Builds an actor from a JSON actor record (not registered). `path` names the
+// file for error messages.
+std::shared_ptr<Actor> ActorFromJson(const rapidjson::Value& record, const std::string& path);

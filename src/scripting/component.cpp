@@ -3,6 +3,7 @@
 #include "core/process_exit.h"
 #include "particles/particle_system.h"
 #include "physics/rigidbody.h"
+#include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
 #include "scripting/scripting.h"
 
@@ -11,24 +12,57 @@ namespace {
 constexpr double kFloatRangeBound = 3.4028234e38;
 constexpr int kComponentTableFields = 8;
 
-void InjectComponentFields(Actor& actor, const ComponentRef& component) {
-  component->Set("actor", &actor);
-  component->Set("enabled", true);
+template <class Native>
+ComponentRef MakeNative(lua_State* L, const ComponentRef& parent) {
+  Native* object = nullptr;
+  if (parent != nullptr) {
+    parent->Push();  // stack: parent userdata
+    if (Native* prototype = luab::TestLiveInstance<Native>(L, -1)) {
+      object = new Native(*prototype);
+    }
+    lua_pop(L, 1);  // stack: (empty)
+  }
+  if (object == nullptr) object = new Native();
+  // Lua owns it: the actor's reference keeps it until the actor lets go of it.
+  luab::PushPointer<Native>(L, object, true);  // stack: userdata
+  return std::make_shared<luab::LuaRef>(luab::LuaRef::PopFromStack(L));
+}
+}  // namespace
+
+bool IsNativeComponentType(const std::string& type_name) {
+  for (const char* native : kNativeComponentTypes) {
+    if (type_name == native) return true;
+  }
+  return false;
 }
 
-void RegisterComponent(Actor& actor, const std::string& key, const ComponentRef& component) {
-  actor.components[key] = component;
-  std::string type_name = component->Get("type").ToString();
-  if (type_name.empty()) ExitWithMessage("component type fail.");
-  actor.components_by_type[type_name][key] = component;
+ComponentRef MakeComponent(ActorId owner, const std::string& type_name,
+                           const ComponentRef& parent) {
+  lua_State* L = LuaState();
+  ComponentRef component;
+  if (type_name == "Rigidbody") {
+    component = MakeNative<Rigidbody>(L, parent);
+  } else if (type_name == "ParticleSystem") {
+    component = MakeNative<ParticleSystem>(L, parent);
+  } else {
+    // Room for the injected fields and a few of the script's own: the table's fields
+    // then sit next to it in memory instead of wherever a later rehash puts them.
+    component = std::make_shared<luab::LuaRef>(luab::LuaRef::NewTable(L, kComponentTableFields));
+    EstablishInheritance(component, parent != nullptr ? parent : FindComponentType(type_name));
+  }
+  // The owner as Lua sees it: the actor's one shared userdata while it lives.
+  component->Set("actor", owner);
+  component->Set("enabled", true);
+  return component;
+}
+
+void SetComponentKey(const ComponentRef& component, const std::string& key) {
   component->Set("key", key);
-  actor.components_to_start[key] = component;
-  components_waiting_to_start = true;
 }
 
 void ApplyComponentOverrides(const ComponentRef& component, const rapidjson::Value& overrides,
                              const std::string& key, const std::string& path) {
-  lua_State* L = lua_state;
+  lua_State* L = LuaState();
   for (auto member = overrides.MemberBegin(); member != overrides.MemberEnd(); ++member) {
     std::string name(member->name.GetString(), member->name.GetStringLength());
     const OverrideConversion conversion = PushOverrideValue(L, member->value);  // stack: value?
@@ -46,25 +80,8 @@ void ApplyComponentOverrides(const ComponentRef& component, const rapidjson::Val
   }
 }
 
-template <class Native>
-ComponentRef MakeNative(const ComponentRef& parent) {
-  Native* object = nullptr;
-  if (parent != nullptr) {
-    parent->Push();  // stack: parent userdata
-    if (Native* prototype = luab::TestLiveInstance<Native>(lua_state, -1)) {
-      object = new Native(*prototype);
-    }
-    lua_pop(lua_state, 1);  // stack: (empty)
-  }
-  if (object == nullptr) object = new Native();
-  // Lua owns it: the actor's reference keeps it until the actor lets go of it.
-  luab::PushPointer<Native>(lua_state, object, true);  // stack: userdata
-  return std::make_shared<luab::LuaRef>(luab::LuaRef::PopFromStack(lua_state));
-}
-}  // namespace
-
 void ReleaseComponent(const ComponentRef& component) {
-  lua_State* L = lua_state;
+  lua_State* L = LuaState();
   if (L == nullptr || component == nullptr) return;
   component->Push();  // stack: component
   size_t bytes = 0;
@@ -98,38 +115,4 @@ OverrideConversion PushOverrideValue(lua_State* L, const rapidjson::Value& value
     return OverrideConversion::NotAValue;
   }
   return OverrideConversion::Pushed;
-}
-
-ComponentRef CreateLuaComponent(Actor& actor, const std::string& key,
-                                const std::string& type_name, const ComponentRef& parent) {
-  // Room for the injected fields and a few of the script's own: the table's fields
-  // then sit next to it in memory instead of wherever a later rehash puts them.
-  auto component = std::make_shared<luab::LuaRef>(
-      luab::LuaRef::NewTable(lua_state, kComponentTableFields));
-  EstablishInheritance(component, parent != nullptr ? parent : FindComponentType(type_name));
-  InjectComponentFields(actor, component);
-  RegisterComponent(actor, key, component);
-  return component;
-}
-
-ComponentRef CreateNativeComponent(Actor& actor, const std::string& key,
-                                   const std::string& type_name, const ComponentRef& parent) {
-  ComponentRef component = type_name == "Rigidbody" ? MakeNative<Rigidbody>(parent)
-                                                    : MakeNative<ParticleSystem>(parent);
-  InjectComponentFields(actor, component);
-  RegisterComponent(actor, key, component);
-  return component;
-}
-
-void AddComponentFromJson(Actor& actor, const std::string& key, const std::string& type_name,
-                          const ComponentRef& parent, const rapidjson::Value* overrides,
-                          const std::string& path) {
-  if (actor.components.find(key) == actor.components.end()) {
-    if (native_component_types.count(type_name) != 0) {
-      CreateNativeComponent(actor, key, type_name, parent);
-    } else {
-      CreateLuaComponent(actor, key, type_name, parent);
-    }
-  }
-  if (overrides != nullptr) ApplyComponentOverrides(actor.components[key], *overrides, key, path);
 }

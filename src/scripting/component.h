@@ -3,7 +3,8 @@
 
 #include <rapidjson/document.h>
 
-#include "scene/actor.h"
+#include "core/actor_id.h"
+#include "scripting/component_map.h"
 
 struct lua_State;
 
@@ -15,18 +16,30 @@ enum class OverrideConversion { Pushed, Skipped, NotAValue };
 // is Skipped; an array or object pushes nothing and is NotAValue.
 OverrideConversion PushOverrideValue(lua_State* L, const rapidjson::Value& value);
 
-// Creates the component under `key` unless the actor has one, then applies the
-// overrides (may be null) to it.
-void AddComponentFromJson(Actor& actor, const std::string& key, const std::string& type_name,
-                          const ComponentRef& parent, const rapidjson::Value* overrides,
-                          const std::string& path);
-ComponentRef CreateLuaComponent(Actor& actor, const std::string& key,
-                                const std::string& type_name, const ComponentRef& parent);
+// Whether `type_name` is an engine object (Rigidbody, ParticleSystem) rather
+// than a Lua component type.
+bool IsNativeComponentType(const std::string& type_name);
+
+// Makes a component of `type_name` for the actor `owner`, with its `actor` and
+// `enabled` fields set. A native one copies `parent`'s object when `parent` is
+// one; a Lua one is a new table that reads every field it lacks from `parent`,
+// or from the type's table when `parent` is null (an unknown type is fatal).
+// Attaching it to an actor is the scene's business.
+ComponentRef MakeComponent(ActorId owner, const std::string& type_name,
+                           const ComponentRef& parent);
+
+// Sets the component's `key` field, the key its actor files it under.
+void SetComponentKey(const ComponentRef& component, const std::string& key);
+
+// Sets each override of a JSON component entry on the component; a value that
+// no component can hold, or one the component refuses, is fatal. `key` and
+// `path` name the entry in the messages.
+void ApplyComponentOverrides(const ComponentRef& component, const rapidjson::Value& overrides,
+                             const std::string& key, const std::string& path);
+
 // The actor has let go of the component (destroyed, removed, purged, released
 // at exit). A native one is now freed by Lua's collector once no script holds
 // it; the collector is told about the memory the object holds, which its small
 // userdata hides, so that dropped components are collected at the pace of that
 // memory instead of piling up.
 void ReleaseComponent(const ComponentRef& component);
-ComponentRef CreateNativeComponent(Actor& actor, const std::string& key,
-                                   const std::string& type_name, const ComponentRef& parent);

@@ -61,3 +61,10 @@ void ApplyPendingSubscriptions() {
   }
   applying.clear();
 }
+
+void ResetEventBus() {
+  event_bus.subscriptions.clear();
+  event_bus.pending_subscriptions.clear();
+  event_bus.pending_unsubscriptions.clear();
+  event_bus.applying_unsubscriptions.clear();
+}

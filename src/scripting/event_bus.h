@@ -51,3 +51,7 @@ void PublishEvent(lua_State* L, std::string_view event_type, int event_index);
 
 // Applies the frame's queued subscriptions, then its queued unsubscriptions.
 void ApplyPendingSubscriptions();
+
+// Drops every subscription, applied or queued: for a process that closes the
+// Lua state the references belong to (the engine never does).
+void ResetEventBus();

@@ -64,11 +64,12 @@ const CallKeys& Keys(lua_State* L) {
   return keys;
 }
 
-void ReportTopError(const Actor& actor, lua_State* L, const char* function_name = nullptr) {
+void ReportTopError(const std::string& actor_name, lua_State* L,
+                    const char* function_name = nullptr) {
   std::string text = luab::ErrorText(L, -1);
   lua_pop(L, 1);
-  actor.ReportError(text);
-  NoteScriptError(L, actor.name, text, function_name);
+  PrintActorError(actor_name, text);
+  NoteScriptError(L, actor_name, text, function_name);
 }
 
 // How many __index tables the profiler follows to find a component's type.
@@ -101,12 +102,12 @@ int TypeTimingSlot(lua_State* L, int index) {
 }
 }  // namespace
 
-unsigned ComponentFunctionMask(const Actor& actor, const ComponentRef& component) {
-  lua_State* L = lua_state;
+unsigned ComponentFunctionMask(const std::string& actor_name, const ComponentRef& component) {
+  lua_State* L = LuaState();
   lua_pushcfunction(L, &ReadFunctionMask);  // stack: f
   component->Push();                        // stack: f, component
   if (lua_pcall(L, 1, 1, 0) != LUA_OK) {    // stack: mask | error
-    ReportTopError(actor, L);
+    ReportTopError(actor_name, L);
     return 0;
   }
   auto mask = static_cast<unsigned>(lua_tointeger(L, -1));
@@ -114,10 +115,10 @@ unsigned ComponentFunctionMask(const Actor& actor, const ComponentRef& component
   return mask;
 }
 
-void CallComponentFunction(const Actor& actor, const ComponentRef& component,
+void CallComponentFunction(const std::string& actor_name, const ComponentRef& component,
                            LifecycleFunction function, bool check_enabled,
                            const CollisionInfo* collision) {
-  lua_State* L = lua_state;
+  lua_State* L = LuaState();
   const CallKeys& keys = Keys(L);
   lua_pushcfunction(L, &KeepScriptErrorTraceback);          // stack: handler
   const int handler = lua_gettop(L);
@@ -138,7 +139,7 @@ void CallComponentFunction(const Actor& actor, const ComponentRef& component,
   const int status = lua_pcall(L, nargs, 0, handler);  // stack: handler, [error]
   if (timing_slot >= 0) EndScriptCall(timing_slot);
   if (status != LUA_OK) {
-    ReportTopError(actor, L, kLifecycleFunctionNames[function]);  // stack: handler
+    ReportTopError(actor_name, L, kLifecycleFunctionNames[function]);  // stack: handler
   }
   lua_pop(L, 1);
 }

@@ -2,19 +2,22 @@
 // The Lua side of the actor passes, kept out of the actor code.
 #include <string>
 
-#include "scene/actor.h"
+#include "scripting/component_map.h"
 #include "scripting/lifecycle_function.h"
 
 extern const char* const kLifecycleFunctionNames[kLifecycleFunctionCount];
 
+struct CollisionInfo;
+
 // One bit per lifecycle field of the component that holds a function.
-// A failing read is reported on the actor and gives 0.
-unsigned ComponentFunctionMask(const Actor& actor, const ComponentRef& component);
+// A failing read is reported as an error of the actor named `actor_name` and gives 0.
+unsigned ComponentFunctionMask(const std::string& actor_name, const ComponentRef& component);
 
 // Calls component.<name>(component[, collision]) in protected mode, unless
 // `check_enabled` is set and the component's `enabled` is nil or false.
-// A Lua error is reported on the actor; nothing is thrown.
-void CallComponentFunction(const Actor& actor, const ComponentRef& component,
+// A Lua error is reported as an error of the actor named `actor_name`; nothing
+// is thrown.
+void CallComponentFunction(const std::string& actor_name, const ComponentRef& component,
                            LifecycleFunction function, bool check_enabled,
                            const CollisionInfo* collision = nullptr);
 

@@ -19,8 +19,12 @@ struct SeenError {
   std::string line;  // "<actor> : <text>"
   long long count = 0;
 };
-std::vector<SeenError> seen_errors;
-long long untracked_errors = 0;
+// What the exit report tells: each distinct error line and how often it came.
+struct ErrorTally {
+  std::vector<SeenError> seen;
+  long long untracked = 0;  // errors past the kMaxDistinctErrors distinct lines
+};
+ErrorTally error_tally;
 
 // Takes the kept traceback off the registry: a later error without the
 // handler must not show this one's.
@@ -36,19 +40,27 @@ std::string TakeTraceback(lua_State* L) {
 }
 
 void ReportRepeats() {
-  for (const SeenError& error : seen_errors) {
+  for (const SeenError& error : error_tally.seen) {
     if (error.count > 1) {
       std::cerr << "note: this script error happened " << error.count << " times: " << error.line
                 << "\n";
     }
   }
-  if (untracked_errors > 0) {
-    std::cerr << "note: " << untracked_errors << " more script errors of "
+  if (error_tally.untracked > 0) {
+    std::cerr << "note: " << error_tally.untracked << " more script errors of "
               << "other kinds were not counted one by one\n";
   }
   std::cerr << std::flush;
 }
 }  // namespace
+
+void PrintActorError(const std::string& actor_name, const std::string& text) {
+  std::string shown = text;
+  for (char& c : shown) {
+    if (c == '\\') c = '/';
+  }
+  std::cout << "\033[31m" << actor_name << " : " << shown << "\033[0m" << std::endl;
+}
 
 int KeepScriptErrorTraceback(lua_State* L) {
   luaL_traceback(L, L, nullptr, 1);  // stack: error, traceback
@@ -69,17 +81,17 @@ void NoteScriptError(lua_State* L, const std::string& actor_name, const std::str
   std::string traceback = TakeTraceback(L);
   std::string line = actor_name + " : " + text;
   if (line.size() > kComparedLineBytes) line.resize(kComparedLineBytes);
-  for (SeenError& error : seen_errors) {
+  for (SeenError& error : error_tally.seen) {
     if (error.line == line) {
       ++error.count;
       return;
     }
   }
-  if (seen_errors.size() == kMaxDistinctErrors) {
-    ++untracked_errors;
+  if (error_tally.seen.size() == kMaxDistinctErrors) {
+    ++error_tally.untracked;
     return;
   }
-  seen_errors.push_back(SeenError{line, 1});
+  error_tally.seen.push_back(SeenError{line, 1});
   std::cerr << "script error: " << line;
   if (function_name != nullptr) std::cerr << " (in " << function_name << ")";
   std::cerr << "\n";

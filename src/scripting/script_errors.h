@@ -6,6 +6,11 @@
 
 struct lua_State;
 
+// Prints an error of the actor named `actor_name` on standard output, in red:
+// "<name> : <text>", with every backslash of the text turned into a slash (a
+// path reads the same on every system).
+void PrintActorError(const std::string& actor_name, const std::string& text);
+
 // Message handler for lua_pcall: keeps the traceback of the error where
 // NoteScriptError finds it and leaves the error value itself unchanged.
 int KeepScriptErrorTraceback(lua_State* L);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/closest_names.h"
@@ -11,14 +13,17 @@
 #include "scripting/lua_binding.h"
 #include "scripting/script_errors.h"
 
-lua_State* lua_state = nullptr;
-std::unordered_map<std::string, ComponentRef> component_types;
-const std::unordered_set<std::string> native_component_types = {"Rigidbody", "ParticleSystem"};
-
 namespace {
 constexpr const char* kComponentTypesPath = "resources/component_types";
 
-std::optional<int64_t> random_seed;
+// Everything scripting keeps for the life of the process.
+struct ScriptingState {
+  lua_State* lua = nullptr;
+  // Type tables of the loaded component types, by file stem.
+  std::unordered_map<std::string, ComponentRef> component_types;
+  std::optional<int64_t> random_seed;
+};
+ScriptingState scripting;
 
 // math.randomseed(seed), called the way a script would.
 void SeedRandom(lua_State* L, int64_t seed) {
@@ -68,7 +73,7 @@ std::string MissingTypeTableNote(lua_State* L, const std::string& path, const st
   return note;
 }
 
-void LoadComponentTypes() {
+void LoadComponentTypes(lua_State* L) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::exists(kComponentTypesPath, ec)) return;
@@ -78,22 +83,22 @@ void LoadComponentTypes() {
     // Only a regular file is loaded: a FIFO would block start-up and a device
     // would never end. Anything else fails the way an unreadable file does.
     if (!IsRegularFile(path)) ExitWithMessage("problem with lua file " + stem);
-    const std::vector<std::string> globals_before = GlobalNames(lua_state);
+    const std::vector<std::string> globals_before = GlobalNames(L);
     // luaL_dofile: the path is the chunk name, so error messages cite the file.
-    lua_pushcfunction(lua_state, &AddTraceback);              // stack: handler
-    if (luaL_loadfile(lua_state, path.c_str()) != LUA_OK ||  // stack: handler, chunk | error
-        lua_pcall(lua_state, 0, 0, 1) != LUA_OK) {            // stack: handler | error
-      std::string reason = luab::ErrorText(lua_state, -1);
-      lua_settop(lua_state, 0);
+    lua_pushcfunction(L, &AddTraceback);              // stack: handler
+    if (luaL_loadfile(L, path.c_str()) != LUA_OK ||  // stack: handler, chunk | error
+        lua_pcall(L, 0, 0, 1) != LUA_OK) {            // stack: handler | error
+      std::string reason = luab::ErrorText(L, -1);
+      lua_settop(L, 0);
       ExitWithMessage("problem with lua file " + stem, "note: " + reason);
     }
-    lua_settop(lua_state, 0);
-    auto type_table = std::make_shared<luab::LuaRef>(luab::LuaRef::Global(lua_state, stem.c_str()));
+    lua_settop(L, 0);
+    auto type_table = std::make_shared<luab::LuaRef>(luab::LuaRef::Global(L, stem.c_str()));
     if (!type_table->IsTable()) {
       ExitWithMessage("error: component type " + stem + " is not a table",
-                      MissingTypeTableNote(lua_state, path, stem, globals_before));
+                      MissingTypeTableNote(L, path, stem, globals_before));
     }
-    component_types[stem] = type_table;
+    scripting.component_types[stem] = type_table;
     try {
       type_table->Set("type", stem);
     } catch (const luab::LuaException& error) {
@@ -104,23 +109,29 @@ void LoadComponentTypes() {
 }
 }  // namespace
 
-void SetRandomSeed(int64_t seed) { random_seed = seed; }
+lua_State* LuaState() { return scripting.lua; }
+
+void SetRandomSeed(int64_t seed) { scripting.random_seed = seed; }
 
 void InitializeScripting(void (*register_api)(lua_State*)) {
-  if (lua_state != nullptr) return;
-  lua_state = luaL_newstate();
-  luaL_openlibs(lua_state);
-  if (random_seed) SeedRandom(lua_state, *random_seed);
-  register_api(lua_state);
+  if (scripting.lua != nullptr) return;
+  lua_State* L = luaL_newstate();
+  scripting.lua = L;
+  luaL_openlibs(L);
+  if (scripting.random_seed) SeedRandom(L, *scripting.random_seed);
+  register_api(L);
   InstallScriptErrorReport();
-  LoadComponentTypes();
+  LoadComponentTypes(L);
 }
 
 ComponentRef FindComponentType(const std::string& name) {
-  auto found = component_types.find(name);
-  if (found == component_types.end()) {
-    std::vector<std::string> known(native_component_types.begin(), native_component_types.end());
-    for (const auto& [type_name, type_table] : component_types) known.push_back(type_name);
+  auto found = scripting.component_types.find(name);
+  if (found == scripting.component_types.end()) {
+    std::vector<std::string> known(std::begin(kNativeComponentTypes),
+                                   std::end(kNativeComponentTypes));
+    for (const auto& [type_name, type_table] : scripting.component_types) {
+      known.push_back(type_name);
+    }
     ExitWithMessage("error: failed to locate component " + name,
                     "note: " + MissingNameNote("component type", name, known));
   }
@@ -128,7 +139,7 @@ ComponentRef FindComponentType(const std::string& name) {
 }
 
 void EstablishInheritance(const ComponentRef& instance, const ComponentRef& parent) {
-  lua_State* L = lua_state;
+  lua_State* L = scripting.lua;
   lua_createtable(L, 0, 1);          // stack: mt
   parent->Push();                    // stack: mt, parent
   lua_setfield(L, -2, "__index");    // stack: mt

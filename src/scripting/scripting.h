@@ -1,16 +1,17 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 
-#include "scene/actor.h"
+#include "scripting/component_map.h"
 
 struct lua_State;
 
-extern lua_State* lua_state;
-extern std::unordered_map<std::string, ComponentRef> component_types;
-extern const std::unordered_set<std::string> native_component_types;
+// The component types the engine itself provides (built in
+// MakeComponent); every other type is a Lua file.
+inline constexpr const char* kNativeComponentTypes[] = {"Rigidbody", "ParticleSystem"};
+
+// The engine's one Lua state; null until InitializeScripting.
+lua_State* LuaState();
 
 // Makes InitializeScripting seed math.random with `seed` before any component
 // type loads, so a run draws the same numbers every time. Without it Lua picks

@@ -26,9 +26,7 @@ class EventBusTest : public ::testing::Test {
   }
   void TearDown() override {
     // The bus is process-wide; its references must go before their state does.
-    event_bus.subscriptions.clear();
-    event_bus.pending_subscriptions.clear();
-    event_bus.pending_unsubscriptions.clear();
+    ResetEventBus();
     lua_close(L);
   }
 

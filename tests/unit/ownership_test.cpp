@@ -25,20 +25,20 @@ namespace {
 
 // Runs a chunk in the engine's state; returns its error text, or "" on success.
 std::string RunLua(const std::string& code) {
-  if (luaL_dostring(lua_state, code.c_str()) == LUA_OK) return "";
-  std::string text = lua_tostring(lua_state, -1);
-  lua_pop(lua_state, 1);
+  if (luaL_dostring(LuaState(), code.c_str()) == LUA_OK) return "";
+  std::string text = lua_tostring(LuaState(), -1);
+  lua_pop(LuaState(), 1);
   return text;
 }
 
 std::string GlobalString(const char* name) {
-  lua_getglobal(lua_state, name);
-  std::string text = lua_isstring(lua_state, -1) ? lua_tostring(lua_state, -1) : "(not a string)";
-  lua_pop(lua_state, 1);
+  lua_getglobal(LuaState(), name);
+  std::string text = lua_isstring(LuaState(), -1) ? lua_tostring(LuaState(), -1) : "(not a string)";
+  lua_pop(LuaState(), 1);
   return text;
 }
 
-void CollectGarbage() { lua_gc(lua_state, LUA_GCCOLLECT, 0); }
+void CollectGarbage() { lua_gc(LuaState(), LUA_GCCOLLECT, 0); }
 
 // Whether a script can still use the component held in global `name`.
 bool ComponentWorks(const char* name) {
@@ -65,8 +65,8 @@ TEST(Ownership, NativeComponentsOfReleasedActorsAreFreed) {
     CollectGarbage();  // the actors still hold them
     EXPECT_EQ(LiveActorCount(), live_actors + 50);
     for (const char* type : {"Rigidbody", "ParticleSystem"}) {
-      luab::Stack<ComponentRef>::Push(lua_state, actors.back()->GetComponent(type));
-      lua_setglobal(lua_state, "held");
+      luab::Stack<ComponentRef>::Push(LuaState(), actors.back()->GetComponent(type));
+      lua_setglobal(LuaState(), "held");
       EXPECT_TRUE(ComponentWorks("held")) << type;
       ASSERT_EQ(RunLua("held = nil"), "");
     }
@@ -88,12 +88,12 @@ TEST(Ownership, KeptComponentOutlivesItsActorAndKeptActorIsStale) {
   InitializeScripting(&RegisterScriptingApi);
   InstallActorHooks();
   auto actor = std::make_shared<Actor>();
-  luab::Stack<ComponentRef>::Push(lua_state, actor->AddComponent("Rigidbody"));
-  lua_setglobal(lua_state, "body");
-  luab::Stack<ComponentRef>::Push(lua_state, actor->AddComponent("ParticleSystem"));
-  lua_setglobal(lua_state, "system");
-  luab::Stack<Actor*>::Push(lua_state, actor.get());
-  lua_setglobal(lua_state, "kept");
+  luab::Stack<ComponentRef>::Push(LuaState(), actor->AddComponent("Rigidbody"));
+  lua_setglobal(LuaState(), "body");
+  luab::Stack<ComponentRef>::Push(LuaState(), actor->AddComponent("ParticleSystem"));
+  lua_setglobal(LuaState(), "system");
+  luab::Stack<Actor*>::Push(LuaState(), actor.get());
+  lua_setglobal(LuaState(), "kept");
   ASSERT_EQ(RunLua("body:OnStart(); system:OnStart(); system:Burst()"), "");
 
   actor.reset();
@@ -130,12 +130,12 @@ TEST(Ownership, StaleRecordStaysNilAfterTheMemoryIsReused) {
   InstallActorHooks();
   alignas(Actor) unsigned char storage[sizeof(Actor)];
   Actor* doomed = new (storage) Actor();
-  luab::Stack<CollisionInfo>::Push(lua_state, CollisionInfo{ActorId{doomed->id}});
-  lua_setglobal(lua_state, "record");
-  luab::Stack<HitResult>::Push(lua_state, HitResult{ActorId{doomed->id}});
-  lua_setglobal(lua_state, "hit");
-  luab::Stack<Actor*>::Push(lua_state, doomed);
-  lua_setglobal(lua_state, "kept");
+  luab::Stack<CollisionInfo>::Push(LuaState(), CollisionInfo{ActorId{doomed->id}});
+  lua_setglobal(LuaState(), "record");
+  luab::Stack<HitResult>::Push(LuaState(), HitResult{ActorId{doomed->id}});
+  lua_setglobal(LuaState(), "hit");
+  luab::Stack<Actor*>::Push(LuaState(), doomed);
+  lua_setglobal(LuaState(), "kept");
   ASSERT_EQ(RunLua("assert(record.other == kept and hit.actor == kept)"), "");
   doomed->~Actor();
 
