@@ -163,6 +163,7 @@ void RegisterGeneratedImage(const std::string& name, SDL_Surface* pixels) {
   if (state.textures.count(name) != 0) return;
   SDL_Texture* texture =
       pixels != nullptr ? SDL_CreateTextureFromSurface(SdlRenderer(), pixels) : nullptr;
+  if (texture != nullptr) KeepGeneratedPixels(texture, pixels);
   state.textures.emplace(name, texture);
 }
 
