@@ -15,7 +15,7 @@ exceptions=$(realpath -m "${2:-$here/layer-exceptions.txt}")
 # include folder B of the same layer.
 read -r -d '' table <<'TABLE' || true
 layer base        core/json_file. core/process_exit. core/renderer. core/numbers. core/harness_mode.
-layer base        core/closest_names. core/profiler. core/actor_id. core/regular_file.
+layer base        core/closest_names. core/profiler. core/actor_id. core/regular_file. core/url_opener.
 layer subsystems  input/ audio/ render/ physics/ particles/ helper/
 layer scripting   scripting/
 layer scene       scene/

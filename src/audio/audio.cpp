@@ -23,12 +23,17 @@ constexpr int kChunkSize = 2048;
 constexpr int kMixingChannels = 50;
 constexpr const char* kAudioFolder = "resources/audio";
 
+
 // Stands in for every clip in harness mode; only its address is used.
 Mix_Chunk placeholder_clip{};
 
-bool harness_mode = false;
-// Clip name (file stem) to chunk; a null chunk is a file the mixer could not read.
-std::unordered_map<std::string, Mix_Chunk*> audio_clips;
+// Set up by Init.
+struct AudioState {
+  bool harness_mode = false;
+  // Clip name (file stem) to chunk; a null chunk is a file the mixer could not read.
+  std::unordered_map<std::string, Mix_Chunk*> clips;
+};
+AudioState audio;
 
 // The mixer indexes its channel array with any number but -1 (all channels)
 // without a lower bound check, and averages over the channel count for -1.
@@ -52,9 +57,9 @@ Mix_Chunk* LoadClip(const std::string& path) {
 }  // namespace
 
 void Init() {
-  harness_mode = HarnessModeRequested();
-  audio_clips.clear();
-  if (!harness_mode) {
+  audio.harness_mode = HarnessModeRequested();
+  audio.clips.clear();
+  if (!audio.harness_mode) {
     // A device that fails to open leaves the mixer silent; plays then report -1.
     Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kChunkSize);
     Mix_AllocateChannels(kMixingChannels);
@@ -67,42 +72,42 @@ void Init() {
   // chunk, so that playing it fails quietly instead of as an unknown clip.
   for (fs::directory_iterator it(kAudioFolder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& path = it->path();
-    Mix_Chunk* chunk = harness_mode ? &placeholder_clip : LoadClip(path.string());
-    audio_clips[path.stem().string()] = chunk;
+    Mix_Chunk* chunk = audio.harness_mode ? &placeholder_clip : LoadClip(path.string());
+    audio.clips[path.stem().string()] = chunk;
   }
 }
 
 int Play(int channel, const std::string& clip_name, bool loop) {
-  auto it = audio_clips.find(clip_name);
-  if (it == audio_clips.end()) {
+  auto it = audio.clips.find(clip_name);
+  if (it == audio.clips.end()) {
     std::vector<std::string> known;
-    for (const auto& [name, chunk] : audio_clips) known.push_back(name);
+    for (const auto& [name, chunk] : audio.clips) known.push_back(name);
     ExitWithMessage("error: failed to play audio clip " + clip_name,
                     "note: " + MissingNameNote("audio clip", clip_name, known));
   }
   const int loops = loop ? -1 : 0;
   std::cout << "(Mix_PlayChannel(" << channel << ",?," << loops << ") called on frame "
-            << Helper::frame_number << ")\n"
+            << Helper::FrameNumber() << ")\n"
             << std::flush;
-  if (harness_mode) return channel;
+  if (audio.harness_mode) return channel;
   return Mix_PlayChannel(channel, it->second, loops);
 }
 
 int Halt(int channel) {
-  std::cout << "(Mix_HaltChannel(" << channel << ") called on frame " << Helper::frame_number
+  std::cout << "(Mix_HaltChannel(" << channel << ") called on frame " << Helper::FrameNumber()
             << ")\n"
             << std::flush;
-  if (harness_mode || !MixerAcceptsChannel(channel)) return 0;
+  if (audio.harness_mode || !MixerAcceptsChannel(channel)) return 0;
   return Mix_HaltChannel(channel);
 }
 
 int SetVolume(int channel, float volume) {
   const int whole_volume = TruncateToInt32(volume);
   std::cout << "(Mix_Volume(" << channel << "," << whole_volume << ") called on frame "
-            << Helper::frame_number << ")\n"
+            << Helper::FrameNumber() << ")\n"
             << std::flush;
   // An out-of-range channel has no volume to report; the mixer gives 0 there too.
-  if (harness_mode || !MixerAcceptsChannel(channel)) return 0;
+  if (audio.harness_mode || !MixerAcceptsChannel(channel)) return 0;
   return Mix_Volume(channel, whole_volume);
 }
 

@@ -49,16 +49,16 @@ void Engine::Run() {
     ApplyPendingSubscriptions();
     // Fixed 1/60 s step; collision callbacks run inside it.
     Profiled(FrameStep::kPhysics, StepPhysicsWorld);
-    SDL_SetRenderDrawColor(sdl_renderer, renderer->clear_color.r, renderer->clear_color.g,
+    SDL_SetRenderDrawColor(SdlRenderer(), renderer->clear_color.r, renderer->clear_color.g,
                            renderer->clear_color.b, 255);
-    SDL_RenderClear(sdl_renderer);
+    SDL_RenderClear(SdlRenderer());
     // Scene images, UI images, text, pixels: each later pass draws on top.
     Profiled(FrameStep::kSceneImages, DrawSceneImages);
     Profiled(FrameStep::kUIImages, DrawUIImages);
     Profiled(FrameStep::kText, DrawText);
     Profiled(FrameStep::kPixels, DrawPixels);
     // Shows or captures the frame; the frame number advances here.
-    Profiled(FrameStep::kPresent, [] { Helper::SDL_RenderPresent(sdl_renderer); });
+    Profiled(FrameStep::kPresent, [] { Helper::SDL_RenderPresent(SdlRenderer()); });
     // A scene change waits until the frame that asked for it has been presented.
     LoadPendingScene();
     // The profiler's frame ends after everything the frame did (TROUPE_PROFILE).
@@ -108,7 +108,7 @@ bool Engine::Initialize() {
   }
 
   auto new_renderer = std::make_shared<Renderer>();
-  camera_zoom = 1.0f;
+  ResetCamera();
 
   const bool autograder = HarnessModeRequested();
   const int position = autograder ? 0 : SDL_WINDOWPOS_CENTERED;
@@ -124,12 +124,9 @@ bool Engine::Initialize() {
   if (created == nullptr) {
     std::cerr << "Failed to create renderer : " << SDL_GetError() << std::endl;
   }
-  sdl_renderer = created;
-  SDL_SetRenderDrawBlendMode(sdl_renderer, SDL_BLENDMODE_BLEND);
+  SetSdlRenderer(created);
+  SDL_SetRenderDrawBlendMode(created, SDL_BLENDMODE_BLEND);
   new_renderer->clear_color = SDL_Color{Low8(clear_r), Low8(clear_g), Low8(clear_b), 255};
-  if (sdl_renderer != nullptr) {
-    SDL_GetRendererOutputSize(sdl_renderer, &output_width, &output_height);
-  }
   renderer = new_renderer;
 
   // The font library starts before any component file runs: text drawn while

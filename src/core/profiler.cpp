@@ -10,7 +10,7 @@
 #include "core/harness_mode.h"
 #include "core/process_exit.h"
 
-bool profiler_enabled = false;
+ProfilerSwitch profiler_switch;
 
 namespace {
 constexpr int kStepCount = static_cast<int>(FrameStep::kCount);
@@ -119,8 +119,8 @@ void WriteReport() {
 
 void InitProfiler() {
   const char* setting = std::getenv("TROUPE_PROFILE");
-  profiler_enabled = setting != nullptr && std::strcmp(setting, "1") == 0;
-  if (!profiler_enabled) return;
+  profiler_switch.enabled = setting != nullptr && std::strcmp(setting, "1") == 0;
+  if (!profiler_switch.enabled) return;
   profile.harness = HarnessModeRequested();
   profile.types.reserve(kMaxTypeRows + 1);
   profile.frame_start = ProfileNow();
@@ -132,7 +132,7 @@ void AddStepTime(FrameStep step, int64_t nanoseconds) {
 }
 
 void EndProfiledFrame() {
-  if (!profiler_enabled) return;
+  if (!ProfilerEnabled()) return;
   const int64_t now = ProfileNow();
   const int64_t frame = now - profile.frame_start;
   profile.frame_start = now;

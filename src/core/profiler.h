@@ -2,7 +2,7 @@
 // TROUPE_PROFILE=1: where a frame's time goes. Each frame step is timed, and so
 // is every call into a component's Lua function, by component type; the table is
 // written to standard error at exit. Off, every timing point is one branch on
-// `profiler_enabled`; on, nothing is allocated per frame.
+// `ProfilerEnabled()`; on, nothing is allocated per frame.
 #include <chrono>
 #include <cstdint>
 
@@ -20,8 +20,13 @@ enum class FrameStep : int {
   kCount
 };
 
-// Set once by InitProfiler, before the first frame.
-extern bool profiler_enabled;
+// The switch every timing point reads. Set once by InitProfiler, before the
+// first frame; visible here only so that ProfilerEnabled() is one load inline.
+struct ProfilerSwitch {
+  bool enabled = false;
+};
+extern ProfilerSwitch profiler_switch;
+inline bool ProfilerEnabled() { return profiler_switch.enabled; }
 
 // Reads TROUPE_PROFILE and, when it is 1, registers the exit report.
 void InitProfiler();
@@ -40,7 +45,7 @@ void AddStepTime(FrameStep step, int64_t nanoseconds);
 // Runs `step_function`, timed as `step` when the profiler is on.
 template <class F>
 inline void Profiled(FrameStep step, F&& step_function) {
-  if (!profiler_enabled) {
+  if (!ProfilerEnabled()) {
     step_function();
     return;
   }

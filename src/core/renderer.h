@@ -12,7 +12,14 @@ struct Renderer {
   ~Renderer();
 };
 
-// Set once at start-up; every drawing pass uses them.
-extern SDL_Renderer* sdl_renderer;
-extern int output_width;   // pixels
-extern int output_height;  // pixels
+// The SDL renderer every drawing pass uses, and its output size. Set once at
+// start-up; null and 0 x 0 before.
+SDL_Renderer* SdlRenderer();
+int OutputWidth();   // pixels
+int OutputHeight();  // pixels
+// Makes `renderer` the one the passes draw with; its output size is read now
+// (0 x 0 for null). The window's Renderer destroys it.
+void SetSdlRenderer(SDL_Renderer* renderer);
+// For code that runs without a renderer (tests): the size the camera and the
+// culling work with, in pixels.
+void SetOutputSize(int width, int height);

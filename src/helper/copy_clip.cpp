@@ -14,9 +14,6 @@
 // produce a usable picture anyway.
 namespace Helper {
 namespace {
-TexturePixelSource pixel_source = nullptr;
-bool warned_not_drawn = false;
-
 // (int) of a floating value as x86-64 converts it: out of range or NaN gives INT_MIN.
 int TruncateLikeSdl(double value) {
   if (!(value > -2147483649.0 && value < 2147483648.0)) return INT_MIN;
@@ -228,10 +225,17 @@ struct Scratch {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
 };
-std::vector<Scratch> scratches;
+
+// The clipped path's state for the run.
+struct ClippedCopyState {
+  TexturePixelSource pixel_source = nullptr;  // installed by the image layer
+  bool warned_not_drawn = false;
+  std::vector<Scratch> scratches;
+};
+ClippedCopyState clipped_copy;
 
 SDL_Texture* ScratchTexture(SDL_Renderer* renderer, Uint32 format, int w, int h) {
-  for (Scratch& scratch : scratches) {
+  for (Scratch& scratch : clipped_copy.scratches) {
     if (scratch.renderer != renderer || scratch.format != format) continue;
     if (scratch.w >= w && scratch.h >= h) return scratch.texture;
     SDL_DestroyTexture(scratch.texture);
@@ -241,7 +245,9 @@ SDL_Texture* ScratchTexture(SDL_Renderer* renderer, Uint32 format, int w, int h)
     return scratch.texture;
   }
   SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
-  if (texture != nullptr) scratches.push_back(Scratch{renderer, format, texture, w, h});
+  if (texture != nullptr) {
+    clipped_copy.scratches.push_back(Scratch{renderer, format, texture, w, h});
+  }
   return texture;
 }
 
@@ -412,15 +418,15 @@ void DrawRotated(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Surface
 }
 
 void WarnNotDrawn(int64_t pixels) {
-  if (warned_not_drawn) return;
-  warned_not_drawn = true;
+  if (clipped_copy.warned_not_drawn) return;
+  clipped_copy.warned_not_drawn = true;
   std::cerr << "warning: a scaled copy needing " << pixels
             << " temporary pixels was not drawn (its texture is not a blended 32-bit image)"
             << std::endl;
 }
 }  // namespace
 
-void SetTexturePixelSource(TexturePixelSource source) { pixel_source = source; }
+void SetTexturePixelSource(TexturePixelSource source) { clipped_copy.pixel_source = source; }
 
 int64_t CopyTemporaryPixels(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& destination,
                             double angle, const SDL_Point& center, SDL_RendererFlip flip) {
@@ -454,7 +460,9 @@ void ClippedRenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL
   const bool reproducible = IsPlain32Bit(format) && scale_mode == SDL_ScaleModeNearest &&
                             SDL_RenderIsClipEnabled(renderer) == SDL_FALSE &&
                             (!plan.rotated || (SDL_ISPIXELFORMAT_ALPHA(format) && blend == SDL_BLENDMODE_BLEND));
-  const SDL_Surface* source = reproducible && pixel_source != nullptr ? pixel_source(texture) : nullptr;
+  const TexturePixelSource pixel_source = clipped_copy.pixel_source;
+  const SDL_Surface* source =
+      reproducible && pixel_source != nullptr ? pixel_source(texture) : nullptr;
   if (source == nullptr || source->w != w || source->h != h || source->format->format != format) {
     WarnNotDrawn(plan.temporary_pixels);
     return;

@@ -8,12 +8,16 @@
 #include "core/regular_file.h"
 #include "core/harness_mode.h"
 #include "helper/helper.h"
+#include "helper/helper_state.h"
 #include "helper/replay_file.h"
 
 namespace Helper {
-int32_t frame_number = 0;
-bool autograder_mode = false;
-ReplayState replay_state = ReplayState::NotLoaded;
+HelperState helper_state;
+
+int32_t FrameNumber() { return helper_state.frame_number; }
+void SetFrameNumber(int32_t frame) { helper_state.frame_number = frame; }
+ReplayState GetReplayState() { return helper_state.replay_state; }
+bool HarnessModeAtFirstPoll() { return helper_state.harness_mode; }
 
 namespace {
 std::string replay_path = "sdl_user_input.txt";
@@ -28,15 +32,15 @@ std::chrono::steady_clock::time_point first_frame_start;
 // Runs once, inside the first poll of the process.
 void LoadReplay() {
   first_frame_start = std::chrono::steady_clock::now();
-  autograder_mode = HarnessModeRequested();
+  helper_state.harness_mode = HarnessModeRequested();
   std::error_code ec;
   if (!std::filesystem::exists(replay_path, ec)) {
-    replay_state = ReplayState::NoFile;
+    helper_state.replay_state = ReplayState::NoFile;
     return;
   }
   // A file that cannot be read leaves no entries; neither does anything but a
   // regular file (a FIFO would block here, /dev/zero would never end).
-  replay_state = ReplayState::Loaded;
+  helper_state.replay_state = ReplayState::Loaded;
   FILE* file = OpenRegularFile(replay_path);
   if (file == nullptr) {
     std::cerr << "warning: skipping " << replay_path << ": not a readable regular file" << std::endl;
@@ -52,19 +56,19 @@ void LoadReplay() {
 }  // namespace
 
 double SecondsSinceFirstFrame() {
-  if (replay_state == ReplayState::NotLoaded) return 0.0;
-  if (autograder_mode) return frame_number / kHarnessFramesPerSecond;
+  if (helper_state.replay_state == ReplayState::NotLoaded) return 0.0;
+  if (helper_state.harness_mode) return helper_state.frame_number / kHarnessFramesPerSecond;
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - first_frame_start)
       .count();
 }
 
 int SDL_PollEvent(SDL_Event* event) {
-  if (replay_state == ReplayState::NotLoaded) LoadReplay();
-  if (replay_state == ReplayState::Loaded) {
+  if (helper_state.replay_state == ReplayState::NotLoaded) LoadReplay();
+  if (helper_state.replay_state == ReplayState::Loaded) {
     // Pushed behind whatever the window already queued, so recorded and real
     // events come out of one stream; emptying the list makes later polls of
     // this frame inject nothing.
-    auto due = replay_events.find(frame_number);
+    auto due = replay_events.find(helper_state.frame_number);
     if (due != replay_events.end()) {
       for (SDL_Event& recorded : due->second) ::SDL_PushEvent(&recorded);
       due->second.clear();

@@ -7,6 +7,7 @@
 
 #include "core/process_exit.h"
 #include "helper/helper.h"
+#include "helper/helper_state.h"
 
 namespace Helper {
 namespace {
@@ -28,7 +29,7 @@ char frame_path[4096];
 void SetUpCapture(SDL_Renderer* renderer) {
   capture_ready = true;
   last_present_ticks = SDL_GetTicks();
-  frame_number = 0;
+  helper_state.frame_number = 0;
   // TROUPE_DISCARD_FRAMES: render every frame but save none (soaks and benchmarks
   // run long enough to fill the disk otherwise).
   if (std::getenv("TROUPE_DISCARD_FRAMES") != nullptr) return;
@@ -62,7 +63,7 @@ void CaptureFrame(SDL_Renderer* renderer) {
     SDL_Log("SDL_RenderReadPixels() failed: %s", SDL_GetError());
   }
   std::snprintf(frame_path, sizeof(frame_path), "%s/frame_%05d.bmp", frames_directory.c_str(),
-                static_cast<int>(frame_number));
+                static_cast<int>(helper_state.frame_number));
   // A stale error text from an earlier call must not read as a failed save.
   SDL_ClearError();
   if (SDL_SaveBMP_RW(capture_surface, SDL_RWFromFile(frame_path, "wb"), 1) != 0) {
@@ -72,8 +73,9 @@ void CaptureFrame(SDL_Renderer* renderer) {
 
 bool FrameIsKept() {
   if (kept_frames.empty()) return true;
-  while (next_kept < kept_frames.size() && kept_frames[next_kept] < frame_number) ++next_kept;
-  return next_kept < kept_frames.size() && kept_frames[next_kept] == frame_number;
+  const int32_t frame = helper_state.frame_number;
+  while (next_kept < kept_frames.size() && kept_frames[next_kept] < frame) ++next_kept;
+  return next_kept < kept_frames.size() && kept_frames[next_kept] == frame;
 }
 }  // namespace
 
@@ -88,20 +90,20 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
     ExitWithMessage(
         "ERROR : The renderer pointer passed to Helper::SDL_RenderPresent() is a nullptr.\n");
   }
-  if (replay_state == ReplayState::NotLoaded) {
+  if (helper_state.replay_state == ReplayState::NotLoaded) {
     ExitWithMessage(
         "ERROR : Please do not attempt to render (Helper::SDL_RenderPresent()) before you've "
         "entered the game loop (IE, begun calling Helper::SDL_PollEvent().\n");
   }
 
-  if (autograder_mode) {
+  if (helper_state.harness_mode) {
     // Harness runs save the frame instead of showing it, and never wait.
     if (!capture_ready) SetUpCapture(renderer);
     if (capture_surface != nullptr && FrameIsKept()) CaptureFrame(renderer);
     last_present_ticks = SDL_GetTicks();
-    ++frame_number;
+    ++helper_state.frame_number;
     // Nothing after the last kept frame is looked at.
-    if (!kept_frames.empty() && frame_number > kept_frames.back()) ExitProcess();
+    if (!kept_frames.empty() && helper_state.frame_number > kept_frames.back()) ExitProcess();
     return;
   }
 
@@ -112,6 +114,6 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
   if (delay < 1) delay = 1;
   SDL_Delay(static_cast<Uint32>(delay));
   last_present_ticks = SDL_GetTicks();
-  ++frame_number;
+  ++helper_state.frame_number;
 }
 }  // namespace Helper

@@ -12,19 +12,23 @@ namespace Helper {
 enum class ReplayState { NotLoaded = 0, NoFile = 1, Loaded = 2 };
 
 // Frames presented so far: 0 throughout the first frame.
-extern int32_t frame_number;
-extern bool autograder_mode;
-extern ReplayState replay_state;
+int32_t FrameNumber();
+// Makes the current frame `frame`; tests stand in for presented frames with it.
+void SetFrameNumber(int32_t frame);
+// NotLoaded until the first poll, which looks for the recorded input.
+ReplayState GetReplayState();
+// Harness mode (AUTOGRADER set) as read at the first poll; false before it.
+bool HarnessModeAtFirstPoll();
 
 // Seconds since the first frame began (its first poll); 0 before it. In
-// harness mode exactly frame_number / 60, so that replays repeat.
+// harness mode exactly FrameNumber() / 60, so that replays repeat.
 double SecondsSinceFirstFrame();
 
 // SDL_PollEvent, after injecting the current frame's recorded events once.
 int SDL_PollEvent(SDL_Event* event);
 
 // Presents (or, in harness mode, saves frames/frame_NNNNN.bmp), paces, and
-// advances frame_number.
+// advances the frame number.
 void SDL_RenderPresent(SDL_Renderer* renderer);
 
 // SDL_RenderCopyEx with float geometry (truncated for the copy) and, with

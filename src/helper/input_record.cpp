@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "helper/helper.h"
+#include "helper/helper_state.h"
 #include "helper/replay_file.h"
 
 namespace Helper {
@@ -27,7 +28,7 @@ bool StartRecording(const std::string& path, std::string& error) {
 // file order, which keeps the writing free of look-behind.
 void RecordEvent(const SDL_Event& event) {
   if (record_file == nullptr) return;
-  const int frame = static_cast<int>(frame_number);
+  const int frame = static_cast<int>(helper_state.frame_number);
   switch (event.type) {
     case SDL_QUIT:
       std::fprintf(record_file, "%d;%u\n", frame, event.type);

@@ -5,6 +5,7 @@
 #include "helper/copy_clip.h"
 #include "core/numbers.h"
 #include "helper/helper.h"
+#include "helper/helper_state.h"
 
 namespace Helper {
 namespace {
@@ -65,7 +66,7 @@ void SDL_RenderCopyEx(int actor_id, const std::string& actor_name, SDL_Renderer*
   // The logged geometry is what the caller passed, before truncation.
   float scale_x = 1.0f, scale_y = 1.0f;
   SDL_RenderGetScale(renderer, &scale_x, &scale_y);
-  render_log << frame_number << ':' << actor_id << ':' << actor_name;
+  render_log << helper_state.frame_number << ':' << actor_id << ':' << actor_name;
   if (destination != nullptr) {
     render_log << " dstrect " << destination->x << ' ' << destination->y << ' ' << destination->w
                << ' ' << destination->h;

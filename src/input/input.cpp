@@ -43,32 +43,37 @@ const std::unordered_map<std::string, int> key_name_table = {
     {"f7", 64}, {"f8", 65}, {"f9", 66}, {"f10", 67}, {"f11", 68}, {"f12", 69},
 };
 
-// Every scancode SDL can report has a slot. A replay file can name others, but
-// no key name reaches them, so their events are dropped.
-std::array<InputState, kScancodeCount> key_states{};
-// Buttons get an entry on their first event; a number without one reads false.
-std::unordered_map<int, InputState> mouse_button_states;
+// What the devices report, as this frame's scripts see it.
+struct InputDevices {
+  // Every scancode SDL can report has a slot. A replay file can name others,
+  // but no key name reaches them, so their events are dropped.
+  std::array<InputState, kScancodeCount> key_states{};
+  // Buttons get an entry on their first event; a number without one reads false.
+  std::unordered_map<int, InputState> mouse_button_states;
 
-// Changes of this frame, in event order, duplicates kept; cleared, never freed.
-std::vector<int> just_became_down_scancodes;
-std::vector<int> just_became_up_scancodes;
-std::vector<int> just_became_down_buttons;
-std::vector<int> just_became_up_buttons;
+  // Changes of this frame, in event order, duplicates kept; cleared, never freed.
+  std::vector<int> just_became_down_scancodes;
+  std::vector<int> just_became_up_scancodes;
+  std::vector<int> just_became_down_buttons;
+  std::vector<int> just_became_up_buttons;
 
-glm::vec2 mouse_position{0.0f, 0.0f};
-float mouse_scroll_delta = 0.0f;
+  glm::vec2 mouse_position{0.0f, 0.0f};
+  float mouse_scroll_delta = 0.0f;
 
-// Names already warned about (long ones by their first bytes), so that a query
-// made every frame warns once; looked up by view, so a repeat allocates nothing.
-std::set<std::string, std::less<>> warned_key_names;
+  // Names already warned about (long ones by their first bytes), so that a
+  // query made every frame warns once; looked up by view, so a repeat
+  // allocates nothing.
+  std::set<std::string, std::less<>> warned_key_names;
+};
+InputDevices devices;
 
 bool ValidScancode(int scancode) { return scancode >= 0 && scancode < kScancodeCount; }
 
 void WarnUnknownKeyName(const std::string& key_name) {
-  if (warned_key_names.size() >= kMaxWarnedKeyNames) return;
+  if (devices.warned_key_names.size() >= kMaxWarnedKeyNames) return;
   const std::string_view remembered = std::string_view(key_name).substr(0, kWarnedNameBytes);
-  if (warned_key_names.find(remembered) != warned_key_names.end()) return;
-  warned_key_names.emplace(remembered);
+  if (devices.warned_key_names.find(remembered) != devices.warned_key_names.end()) return;
+  devices.warned_key_names.emplace(remembered);
   std::vector<std::string> known;
   known.reserve(key_name_table.size());
   for (const auto& [name, scancode] : key_name_table) known.push_back(name);
@@ -83,74 +88,78 @@ InputState KeyState(const std::string& key_name) {
     WarnUnknownKeyName(key_name);
     return Up;
   }
-  return key_states[static_cast<size_t>(it->second)];
+  return devices.key_states[static_cast<size_t>(it->second)];
 }
 
 // State of a button; a number without entry reads as Up, which no query accepts.
 InputState ButtonState(int button) {
-  auto it = mouse_button_states.find(button);
-  return it == mouse_button_states.end() ? Up : it->second;
+  auto it = devices.mouse_button_states.find(button);
+  return it == devices.mouse_button_states.end() ? Up : it->second;
 }
 
 }  // namespace
 
 void Init() {
-  key_states.fill(Up);
-  mouse_button_states.clear();
+  devices.key_states.fill(Up);
+  devices.mouse_button_states.clear();
   for (int button = kFirstButton; button <= kLastButton; ++button) {
-    mouse_button_states[button] = Up;
+    devices.mouse_button_states[button] = Up;
   }
-  for (auto* list : {&just_became_down_scancodes, &just_became_up_scancodes,
-                     &just_became_down_buttons, &just_became_up_buttons}) {
+  for (auto* list : {&devices.just_became_down_scancodes, &devices.just_became_up_scancodes,
+                     &devices.just_became_down_buttons, &devices.just_became_up_buttons}) {
     list->clear();
     list->reserve(kChangeListCapacity);
   }
-  mouse_position = glm::vec2(0.0f, 0.0f);
-  mouse_scroll_delta = 0.0f;
-  warned_key_names.clear();
+  devices.mouse_position = glm::vec2(0.0f, 0.0f);
+  devices.mouse_scroll_delta = 0.0f;
+  devices.warned_key_names.clear();
 }
 
 void LateUpdate() {
   // Downs before ups, unconditionally: a key pressed and released within one
   // frame, in either order, ends the frame Up.
-  for (int scancode : just_became_down_scancodes) key_states[static_cast<size_t>(scancode)] = Down;
-  just_became_down_scancodes.clear();
-  for (int scancode : just_became_up_scancodes) key_states[static_cast<size_t>(scancode)] = Up;
-  just_became_up_scancodes.clear();
-  for (int button : just_became_down_buttons) mouse_button_states[button] = Down;
-  just_became_down_buttons.clear();
-  for (int button : just_became_up_buttons) mouse_button_states[button] = Up;
-  just_became_up_buttons.clear();
-  mouse_scroll_delta = 0.0f;
+  for (int scancode : devices.just_became_down_scancodes) {
+    devices.key_states[static_cast<size_t>(scancode)] = Down;
+  }
+  devices.just_became_down_scancodes.clear();
+  for (int scancode : devices.just_became_up_scancodes) {
+    devices.key_states[static_cast<size_t>(scancode)] = Up;
+  }
+  devices.just_became_up_scancodes.clear();
+  for (int button : devices.just_became_down_buttons) devices.mouse_button_states[button] = Down;
+  devices.just_became_down_buttons.clear();
+  for (int button : devices.just_became_up_buttons) devices.mouse_button_states[button] = Up;
+  devices.just_became_up_buttons.clear();
+  devices.mouse_scroll_delta = 0.0f;
 }
 
 void OnKeyDown(int scancode) {
   if (!ValidScancode(scancode)) return;
-  key_states[static_cast<size_t>(scancode)] = JustDown;
-  just_became_down_scancodes.push_back(scancode);
+  devices.key_states[static_cast<size_t>(scancode)] = JustDown;
+  devices.just_became_down_scancodes.push_back(scancode);
 }
 
 void OnKeyUp(int scancode) {
   if (!ValidScancode(scancode)) return;
-  key_states[static_cast<size_t>(scancode)] = JustUp;
-  just_became_up_scancodes.push_back(scancode);
+  devices.key_states[static_cast<size_t>(scancode)] = JustUp;
+  devices.just_became_up_scancodes.push_back(scancode);
 }
 
 void OnMouseMotion(int x, int y) {
-  mouse_position = glm::vec2(static_cast<float>(x), static_cast<float>(y));
+  devices.mouse_position = glm::vec2(static_cast<float>(x), static_cast<float>(y));
 }
 
 void OnMouseButtonDown(int button) {
-  mouse_button_states[button] = JustDown;
-  just_became_down_buttons.push_back(button);
+  devices.mouse_button_states[button] = JustDown;
+  devices.just_became_down_buttons.push_back(button);
 }
 
 void OnMouseButtonUp(int button) {
-  mouse_button_states[button] = JustUp;
-  just_became_up_buttons.push_back(button);
+  devices.mouse_button_states[button] = JustUp;
+  devices.just_became_up_buttons.push_back(button);
 }
 
-void OnMouseWheel(float amount) { mouse_scroll_delta = amount; }
+void OnMouseWheel(float amount) { devices.mouse_scroll_delta = amount; }
 
 bool GetKey(const std::string& key_name) {
   InputState state = KeyState(key_name);
@@ -161,7 +170,7 @@ bool GetKeyDown(const std::string& key_name) { return KeyState(key_name) == Just
 
 bool GetKeyUp(const std::string& key_name) { return KeyState(key_name) == JustUp; }
 
-glm::vec2 GetMousePosition() { return mouse_position; }
+glm::vec2 GetMousePosition() { return devices.mouse_position; }
 
 bool GetMouseButton(int button) {
   InputState state = ButtonState(button);
@@ -172,7 +181,7 @@ bool GetMouseButtonDown(int button) { return ButtonState(button) == JustDown; }
 
 bool GetMouseButtonUp(int button) { return ButtonState(button) == JustUp; }
 
-float GetMouseScrollDelta() { return mouse_scroll_delta; }
+float GetMouseScrollDelta() { return devices.mouse_scroll_delta; }
 
 void HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 void ShowCursor() { SDL_ShowCursor(SDL_ENABLE); }

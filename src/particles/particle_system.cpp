@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL.h>
 
-#include "core/renderer.h"
 #include "render/image_draw.h"
 
 namespace {
@@ -18,15 +17,16 @@ constexpr uint32_t kRotationSpeedSeed = 305;
 
 constexpr int kDefaultImageSize = 8;  // pixels
 
-// 8 x 8 opaque white square, for systems that name no image.
-SDL_Texture* MakeDefaultTexture() {
+// 8 x 8 opaque white square, for systems that name no image. A surface that
+// cannot be made registers an image that draws nothing.
+void RegisterDefaultImage(const std::string& name) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kDefaultImageSize, kDefaultImageSize,
                                                         32, SDL_PIXELFORMAT_RGBA8888);
-  if (surface == nullptr) return nullptr;
-  SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl_renderer, surface);
+  if (surface != nullptr) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
+  }
+  RegisterGeneratedImage(name, surface);
   SDL_FreeSurface(surface);
-  return texture;
 }
 
 // Frame counters wrap instead of overflowing (after 2^31 frames).
@@ -71,13 +71,11 @@ void ParticleSystem::OnStart() {
   if (burst_quantity <= 0) burst_quantity = 1;
   if (duration_frames <= 0) duration_frames = 1;
 
-  // 2. The first system that needs the default image makes its texture; the
-  // cache entry keeps the image pass from looking for a file of that name.
+  // 2. The first system that needs the default image makes it; registered, it
+  // keeps the image pass from looking for a file of that name.
   if (image.empty()) {
     image = default_image_name;
-    if (image_textures.find(image) == image_textures.end()) {
-      image_textures[image] = MakeDefaultTexture();
-    }
+    if (!IsImageCached(image)) RegisterDefaultImage(image);
   }
 
   // 3. Ranges are read now; later changes to them do not reach the generators.
@@ -249,7 +247,7 @@ void ParticleSystem::OnUpdate() {
   // 4. One scene image request per live particle, in slot order.
   for (int i = 0; i < num_slots; ++i) {
     if (!active.Test(i)) continue;
-    ImageDrawRequest& request = image_draw_queue.Append();
+    ImageDrawRequest& request = QueueSceneImage();
     request.image_name = image;
     request.x = particle_x[i];
     request.y = particle_y[i];

@@ -22,10 +22,11 @@ void SetGravity(b2Vec2 new_gravity) {
     throw std::invalid_argument("gravity must be finite");
   }
   gravity = new_gravity;
-  if (physics_world == nullptr) return;
-  physics_world->SetGravity(gravity);
+  b2World* world = PhysicsWorld();
+  if (world == nullptr) return;
+  world->SetGravity(gravity);
   // Box2D leaves resting bodies asleep under a new gravity.
-  for (b2Body* body = physics_world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+  for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext()) {
     body->SetAwake(true);
   }
 }

@@ -12,9 +12,6 @@
 #include "physics/physics_constants.h"
 #include "physics/rigidbody.h"
 
-b2World* physics_world = nullptr;
-ContactListener* contact_listener = nullptr;
-
 namespace {
 enum class PendingKind { kStart, kMove, kTurn, kDestroy };
 
@@ -26,15 +23,26 @@ struct PendingChange {
   float radians;         // kTurn
 };
 
-std::vector<PendingChange> pending_changes;
-bool applying_changes = false;
-// Nesting depth of DestroyBody calls in progress (exit callbacks can destroy more).
-int body_destruction_depth = 0;
+// The physics subsystem's process-wide state.
+struct PhysicsState {
+  // Null until the first Rigidbody starts; then lives until the process ends.
+  b2World* world = nullptr;
+  ContactListener* contact_listener = nullptr;
 
-// How many live bodies name each actor (by id) in their fixtures: lets an
-// actor's release skip the walk over the world's bodies when none does. Which
-// Rigidbody built a body is the body's own user data (null once let go of).
-std::unordered_map<int, int> bodies_per_actor;
+  std::vector<PendingChange> pending_changes;
+  bool applying_changes = false;
+  // Nesting depth of DestroyBody calls in progress (exit callbacks can destroy more).
+  int body_destruction_depth = 0;
+
+  // How many live bodies name each actor (by id) in their fixtures: lets an
+  // actor's release skip the walk over the world's bodies when none does. Which
+  // Rigidbody built a body is the body's own user data (null once let go of).
+  std::unordered_map<int, int> bodies_per_actor;
+
+  // What physics needs from the actors, installed by the scene at start-up.
+  PhysicsActorHooks actor_hooks;
+};
+PhysicsState physics;
 
 // All of a body's collider and trigger fixtures name the same actor.
 ActorId BodyActor(b2Body* body) {
@@ -52,9 +60,9 @@ void SetBodyOwner(b2Body* body, Rigidbody* owner) {
 
 void CountActorBody(ActorId actor, int delta) {
   if (actor.IsNone()) return;
-  int& count = bodies_per_actor[actor.value];
+  int& count = physics.bodies_per_actor[actor.value];
   count += delta;
-  if (count <= 0) bodies_per_actor.erase(actor.value);
+  if (count <= 0) physics.bodies_per_actor.erase(actor.value);
 }
 
 // Makes the body's fixtures name no actor (the contact listener then skips that side).
@@ -67,55 +75,60 @@ void ClearFixtureActors(b2Body* body) {
 
 void DestroyBodyNow(b2Body* body) {
   CountActorBody(BodyActor(body), -1);
-  ++body_destruction_depth;
-  physics_world->DestroyBody(body);  // ends its contacts: exit callbacks run here
-  --body_destruction_depth;
+  ++physics.body_destruction_depth;
+  physics.world->DestroyBody(body);  // ends its contacts: exit callbacks run here
+  --physics.body_destruction_depth;
 }
 }  // namespace
 
+b2World* PhysicsWorld() { return physics.world; }
+
 b2World* EnsurePhysicsWorld() {
-  if (physics_world == nullptr) {
-    physics_world = new b2World(Physics::GetGravity());
-    contact_listener = new ContactListener();
-    physics_world->SetContactListener(contact_listener);
+  if (physics.world == nullptr) {
+    physics.world = new b2World(Physics::GetGravity());
+    physics.contact_listener = new ContactListener();
+    physics.world->SetContactListener(physics.contact_listener);
   }
-  return physics_world;
+  return physics.world;
 }
 
 void StepPhysicsWorld() {
-  if (physics_world == nullptr) return;
-  physics_world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
+  if (physics.world == nullptr) return;
+  physics.world->Step(kTimeStep, kVelocityIterations, kPositionIterations);
   ApplyPendingBodyChanges();
 }
 
 bool PhysicsWorldBusy() {
-  return physics_world != nullptr && (physics_world->IsLocked() || body_destruction_depth > 0);
+  return physics.world != nullptr &&
+         (physics.world->IsLocked() || physics.body_destruction_depth > 0);
 }
 
 void QueueBodyStart(Rigidbody* rigidbody) {
-  pending_changes.push_back({PendingKind::kStart, rigidbody, nullptr, b2Vec2(0.0f, 0.0f), 0.0f});
+  physics.pending_changes.push_back(
+      {PendingKind::kStart, rigidbody, nullptr, b2Vec2(0.0f, 0.0f), 0.0f});
 }
 
 void CancelQueuedBodyStart(Rigidbody* rigidbody) {
-  for (PendingChange& change : pending_changes) {
+  for (PendingChange& change : physics.pending_changes) {
     if (change.kind == PendingKind::kStart && change.rigidbody == rigidbody) change.rigidbody = nullptr;
   }
 }
 
 void QueueBodyMove(Rigidbody* rigidbody, b2Vec2 position) {
-  pending_changes.push_back({PendingKind::kMove, rigidbody, nullptr, position, 0.0f});
+  physics.pending_changes.push_back({PendingKind::kMove, rigidbody, nullptr, position, 0.0f});
 }
 
 void QueueBodyTurn(Rigidbody* rigidbody, float radians) {
-  pending_changes.push_back({PendingKind::kTurn, rigidbody, nullptr, b2Vec2(0.0f, 0.0f), radians});
+  physics.pending_changes.push_back(
+      {PendingKind::kTurn, rigidbody, nullptr, b2Vec2(0.0f, 0.0f), radians});
 }
 
 void ApplyPendingBodyChanges() {
-  if (applying_changes || PhysicsWorldBusy()) return;
-  applying_changes = true;
+  if (physics.applying_changes || PhysicsWorldBusy()) return;
+  physics.applying_changes = true;
   // Exit callbacks of a destroyed body may queue more; they are picked up in turn.
-  for (size_t i = 0; i < pending_changes.size(); ++i) {
-    const PendingChange change = pending_changes[i];
+  for (size_t i = 0; i < physics.pending_changes.size(); ++i) {
+    const PendingChange change = physics.pending_changes[i];
     switch (change.kind) {
       case PendingKind::kStart:
         if (change.rigidbody != nullptr && change.rigidbody->body == nullptr) {
@@ -133,22 +146,19 @@ void ApplyPendingBodyChanges() {
         break;
     }
   }
-  pending_changes.clear();
-  applying_changes = false;
+  physics.pending_changes.clear();
+  physics.applying_changes = false;
 }
 
-namespace {
-PhysicsActorHooks actor_hooks;
-}  // namespace
-
-void SetPhysicsActorHooks(const PhysicsActorHooks& hooks) { actor_hooks = hooks; }
+void SetPhysicsActorHooks(const PhysicsActorHooks& hooks) { physics.actor_hooks = hooks; }
 
 bool IsLiveActor(ActorId actor) {
-  return !actor.IsNone() && actor_hooks.is_live != nullptr && actor_hooks.is_live(actor);
+  const PhysicsActorHooks& hooks = physics.actor_hooks;
+  return !actor.IsNone() && hooks.is_live != nullptr && hooks.is_live(actor);
 }
 
 void DeliverContact(ActorId actor, ContactEvent event, const CollisionInfo& info) {
-  if (actor_hooks.contact != nullptr) actor_hooks.contact(actor, event, info);
+  if (physics.actor_hooks.contact != nullptr) physics.actor_hooks.contact(actor, event, info);
 }
 
 uintptr_t FixtureDataForActor(ActorId actor) {
@@ -162,7 +172,8 @@ ActorId FixtureActor(const b2Fixture* fixture) {
 }
 
 void ReportBodyProblem(ActorId actor, const std::string& text) {
-  if (IsLiveActor(actor) && actor_hooks.report_error != nullptr) actor_hooks.report_error(actor, text);
+  const PhysicsActorHooks& hooks = physics.actor_hooks;
+  if (IsLiveActor(actor) && hooks.report_error != nullptr) hooks.report_error(actor, text);
 }
 
 void TrackBody(b2Body* body, Rigidbody* rigidbody) {
@@ -172,8 +183,9 @@ void TrackBody(b2Body* body, Rigidbody* rigidbody) {
 
 void DestroyBody(b2Body* body) {
   SetBodyOwner(body, nullptr);
-  if (PhysicsWorldBusy() || applying_changes) {
-    pending_changes.push_back({PendingKind::kDestroy, nullptr, body, b2Vec2(0.0f, 0.0f), 0.0f});
+  if (PhysicsWorldBusy() || physics.applying_changes) {
+    physics.pending_changes.push_back(
+        {PendingKind::kDestroy, nullptr, body, b2Vec2(0.0f, 0.0f), 0.0f});
     return;
   }
   DestroyBodyNow(body);
@@ -182,18 +194,19 @@ void DestroyBody(b2Body* body) {
 
 void DestroyBodyLater(b2Body* body) {
   SetBodyOwner(body, nullptr);
-  pending_changes.push_back({PendingKind::kDestroy, nullptr, body, b2Vec2(0.0f, 0.0f), 0.0f});
+  physics.pending_changes.push_back(
+      {PendingKind::kDestroy, nullptr, body, b2Vec2(0.0f, 0.0f), 0.0f});
 }
 
 void ForgetRigidbody(Rigidbody* rigidbody) {
-  for (PendingChange& change : pending_changes) {
+  for (PendingChange& change : physics.pending_changes) {
     if (change.rigidbody == rigidbody) change.rigidbody = nullptr;
   }
 }
 
 namespace {
 b2Body* FindBodyNaming(ActorId actor) {
-  for (b2Body* body = physics_world->GetBodyList(); body != nullptr; body = body->GetNext()) {
+  for (b2Body* body = physics.world->GetBodyList(); body != nullptr; body = body->GetNext()) {
     if (BodyActor(body) == actor) return body;
   }
   return nullptr;
@@ -201,7 +214,7 @@ b2Body* FindBodyNaming(ActorId actor) {
 }  // namespace
 
 void ReleaseActorBodies(ActorId actor) {
-  if (physics_world == nullptr || bodies_per_actor.count(actor.value) == 0) return;
+  if (physics.world == nullptr || physics.bodies_per_actor.count(actor.value) == 0) return;
   // One body at a time, looked up afresh: exit callbacks of one destruction may
   // destroy or build others.
   while (b2Body* body = FindBodyNaming(actor)) {
@@ -213,7 +226,7 @@ void ReleaseActorBodies(ActorId actor) {
     owner->body = nullptr;
     // While the world is busy the body can only be queued: make its fixtures
     // anonymous so that nothing reaches the actor meanwhile.
-    if (PhysicsWorldBusy() || applying_changes) ClearFixtureActors(body);
+    if (PhysicsWorldBusy() || physics.applying_changes) ClearFixtureActors(body);
     DestroyBody(body);
   }
 }

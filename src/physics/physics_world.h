@@ -10,13 +10,10 @@ class b2Body;
 class b2Fixture;
 struct CollisionInfo;
 class b2World;
-class ContactListener;
 class Rigidbody;
 
-// Empty until the first Rigidbody starts; then lives until the process ends.
-extern b2World* physics_world;
-extern ContactListener* contact_listener;
-
+// Null until the first Rigidbody starts; then lives until the process ends.
+b2World* PhysicsWorld();
 // Creates the world (gravity Physics::GetGravity(), our contact listener) on first use.
 b2World* EnsurePhysicsWorld();
 

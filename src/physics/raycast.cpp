@@ -30,7 +30,8 @@ float RaycastCallback::ReportFixture(b2Fixture* fixture, const b2Vec2& point, co
 
 const std::map<float, HitResult>& CastRay(b2Vec2 origin, b2Vec2 direction, float distance) {
   static const std::map<float, HitResult> no_hits;
-  if (physics_world == nullptr || distance <= 0.0f) return no_hits;
+  b2World* world = PhysicsWorld();
+  if (world == nullptr || distance <= 0.0f) return no_hits;
   const b2Vec2 n = Vector2Normalized(direction);
   const b2Vec2 end(n.x * distance + origin.x, n.y * distance + origin.y);
   // The physics library needs a ray of finite, non-zero length.
@@ -39,6 +40,6 @@ const std::map<float, HitResult>& CastRay(b2Vec2 origin, b2Vec2 direction, float
     return no_hits;
   }
   raycast_callback.hits.clear();
-  physics_world->RayCast(&raycast_callback, origin, end);
+  world->RayCast(&raycast_callback, origin, end);
   return raycast_callback.hits;
 }

@@ -1,19 +1,18 @@
 #pragma once
 #include <glm/vec2.hpp>
 
-// World units; 100 pixels per unit at zoom 1.
-extern float camera_position_x;
-extern float camera_position_y;
-// Renderer scale of the scene pass. A zoom that is not a positive finite
-// number makes the scene pass draw nothing (UI images, text and pixels still
-// draw).
-extern float camera_zoom;
+// Back to position (0, 0) and zoom 1, as at start-up.
+void ResetCamera();
 
 // What scripts call.
 namespace Camera {
-void SetPosition(float x, float y);  // world units
+// World units; 100 pixels per unit at zoom 1.
+void SetPosition(float x, float y);
 float GetPositionX();
 float GetPositionY();
+// Renderer scale of the scene pass. A zoom that is not a positive finite
+// number makes the scene pass draw nothing (UI images, text and pixels still
+// draw).
 void SetZoom(float zoom);
 float GetZoom();
 // Window pixels <-> world units under the current position and zoom: a world

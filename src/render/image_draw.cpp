@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <SDL2/SDL_image.h>
 
@@ -14,11 +16,6 @@
 #include "render/image_pixels.h"
 #include "render/shape_draw.h"
 
-DrawQueue<ImageDrawRequest> image_draw_queue;
-DrawQueue<UIImageDrawRequest> ui_image_draw_queue;
-std::vector<PixelDrawRequest> pixel_draw_queue;
-std::unordered_map<std::string, SDL_Texture*> image_textures;
-
 namespace {
 // Scene images carry no actor into the render log.
 constexpr int kNoActorId = -1;
@@ -27,7 +24,7 @@ const std::string kNoActorName;
 // One surviving scene request: culling resolves the texture and the rectangle
 // once, the sort and the draw reuse them.
 struct SceneDraw {
-  uint32_t index = 0;  // into image_draw_queue, or scene_rect_draw_queue for a rectangle
+  uint32_t index = 0;  // into scene_images, or scene_rects for a rectangle
   bool is_rect = false;
   int32_t sorting_order = 0;
   SDL_Texture* texture = nullptr;
@@ -35,18 +32,34 @@ struct SceneDraw {
 };
 
 struct UIDraw {
-  uint32_t index = 0;  // into ui_image_draw_queue, or ui_rect_draw_queue for a rectangle
+  uint32_t index = 0;  // into ui_images, or ui_rects for a rectangle
   bool is_rect = false;
   int32_t sorting_order = 0;
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;  // pixels
 };
 
-// Kept across frames so that the passes allocate only while a queue grows.
-std::vector<SceneDraw> scene_draws;
-std::vector<SceneDraw> scene_draws_scratch;
-std::vector<UIDraw> ui_draws;
-std::vector<UIDraw> ui_draws_scratch;
+// The image and shape side of rendering. Queues are cleared, never freed, and
+// the work lists are kept across frames, so the passes allocate only while a
+// queue grows.
+struct ImageDrawState {
+  // Requests of the frame being built, in call order; each pass empties its own.
+  DrawQueue<ImageDrawRequest> scene_images;
+  DrawQueue<UIImageDrawRequest> ui_images;
+  std::vector<PixelDrawRequest> pixels;
+  std::vector<SceneRectDrawRequest> scene_rects;
+  std::vector<UIRectDrawRequest> ui_rects;
+  std::vector<LineDrawRequest> lines;
+
+  // Every image drawn or generated so far, by name, for the whole run.
+  std::unordered_map<std::string, SDL_Texture*> textures;
+
+  std::vector<SceneDraw> scene_draws;
+  std::vector<SceneDraw> scene_draws_scratch;
+  std::vector<UIDraw> ui_draws;
+  std::vector<UIDraw> ui_draws_scratch;
+};
+ImageDrawState state;
 
 // An empty texture counts as 0 x 0.
 void TextureSize(SDL_Texture* texture, int& width, int& height) {
@@ -63,7 +76,7 @@ void TextureSize(SDL_Texture* texture, int& width, int& height) {
 SDL_Texture* LoadImageTexture(const std::string& path) {
   SDL_Surface* surface = LoadImageSurface(path);
   if (surface == nullptr) return nullptr;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl_renderer, surface);
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(SdlRenderer(), surface);
   SDL_FreeSurface(surface);
   return texture;
 }
@@ -71,14 +84,14 @@ SDL_Texture* LoadImageTexture(const std::string& path) {
 // Puts the surviving scene rectangles among the surviving images (both in call
 // order) where they were called, so that the stable sort treats them alike.
 void InterleaveSceneRects(const SceneView& view) {
-  if (scene_rect_draw_queue.empty()) return;
-  scene_draws_scratch.clear();
+  if (state.scene_rects.empty()) return;
+  state.scene_draws_scratch.clear();
   size_t next_image = 0;
-  for (size_t i = 0; i < scene_rect_draw_queue.size(); ++i) {
-    const SceneRectDrawRequest& request = scene_rect_draw_queue[i];
-    while (next_image < scene_draws.size() &&
-           scene_draws[next_image].index < request.images_before) {
-      scene_draws_scratch.push_back(scene_draws[next_image++]);
+  for (size_t i = 0; i < state.scene_rects.size(); ++i) {
+    const SceneRectDrawRequest& request = state.scene_rects[i];
+    while (next_image < state.scene_draws.size() &&
+           state.scene_draws[next_image].index < request.images_before) {
+      state.scene_draws_scratch.push_back(state.scene_draws[next_image++]);
     }
     SceneDraw draw;
     draw.index = static_cast<uint32_t>(i);
@@ -86,47 +99,52 @@ void InterleaveSceneRects(const SceneView& view) {
     draw.sorting_order = request.sorting_order;
     draw.rect = ComputeSceneRectOfShape(view, request);
     if (IsSceneRectCulled(view, draw.rect)) continue;
-    scene_draws_scratch.push_back(draw);
+    state.scene_draws_scratch.push_back(draw);
   }
-  while (next_image < scene_draws.size()) scene_draws_scratch.push_back(scene_draws[next_image++]);
-  scene_draws.swap(scene_draws_scratch);
+  while (next_image < state.scene_draws.size()) {
+    state.scene_draws_scratch.push_back(state.scene_draws[next_image++]);
+  }
+  state.scene_draws.swap(state.scene_draws_scratch);
 }
 
 // The same for UI rectangles among UI images.
 void InterleaveUIRects() {
-  if (ui_rect_draw_queue.empty()) return;
-  ui_draws_scratch.clear();
+  if (state.ui_rects.empty()) return;
+  state.ui_draws_scratch.clear();
   size_t next_image = 0;
-  for (size_t i = 0; i < ui_rect_draw_queue.size(); ++i) {
-    const UIRectDrawRequest& request = ui_rect_draw_queue[i];
-    while (next_image < ui_draws.size() && ui_draws[next_image].index < request.images_before) {
-      ui_draws_scratch.push_back(ui_draws[next_image++]);
+  for (size_t i = 0; i < state.ui_rects.size(); ++i) {
+    const UIRectDrawRequest& request = state.ui_rects[i];
+    while (next_image < state.ui_draws.size() &&
+           state.ui_draws[next_image].index < request.images_before) {
+      state.ui_draws_scratch.push_back(state.ui_draws[next_image++]);
     }
-    if (IsUIRectShapeCulled(request, output_width, output_height)) continue;
+    if (IsUIRectShapeCulled(request, OutputWidth(), OutputHeight())) continue;
     UIDraw draw;
     draw.index = static_cast<uint32_t>(i);
     draw.is_rect = true;
     draw.sorting_order = request.sorting_order;
-    ui_draws_scratch.push_back(draw);
+    state.ui_draws_scratch.push_back(draw);
   }
-  while (next_image < ui_draws.size()) ui_draws_scratch.push_back(ui_draws[next_image++]);
-  ui_draws.swap(ui_draws_scratch);
+  while (next_image < state.ui_draws.size()) {
+    state.ui_draws_scratch.push_back(state.ui_draws[next_image++]);
+  }
+  state.ui_draws.swap(state.ui_draws_scratch);
 }
 
 // Draws the lines called before pixel request `pixel_count`, from `next_line`
 // on; returns the first line not drawn.
 size_t DrawLinesBefore(size_t pixel_count, size_t next_line) {
-  while (next_line < line_draw_queue.size() &&
-         line_draw_queue[next_line].pixels_before <= pixel_count) {
-    DrawLine(line_draw_queue[next_line++], output_width, output_height);
+  while (next_line < state.lines.size() &&
+         state.lines[next_line].pixels_before <= pixel_count) {
+    DrawLine(state.lines[next_line++], OutputWidth(), OutputHeight());
   }
   return next_line;
 }
 }  // namespace
 
 SDL_Texture* GetImage(const std::string& name) {
-  auto found = image_textures.find(name);
-  if (found != image_textures.end()) return found->second;
+  auto found = state.textures.find(name);
+  if (found != state.textures.end()) return found->second;
 
   const std::string path = "resources/images/" + name + ".png";
   std::error_code error;
@@ -137,28 +155,46 @@ SDL_Texture* GetImage(const std::string& name) {
   }
   // A file that does not decode is cached as an empty texture: it draws nothing.
   SDL_Texture* texture = LoadImageTexture(path);
-  image_textures.emplace(name, texture);
+  state.textures.emplace(name, texture);
   return texture;
 }
 
+void RegisterGeneratedImage(const std::string& name, SDL_Surface* pixels) {
+  if (state.textures.count(name) != 0) return;
+  SDL_Texture* texture =
+      pixels != nullptr ? SDL_CreateTextureFromSurface(SdlRenderer(), pixels) : nullptr;
+  if (texture != nullptr) KeepGeneratedPixels(texture, pixels);
+  state.textures.emplace(name, texture);
+}
+
+bool IsImageCached(const std::string& name) { return state.textures.count(name) != 0; }
+
+const std::string* CachedImageName(SDL_Texture* texture) {
+  for (const auto& [name, image] : state.textures) {
+    if (image == texture) return &name;
+  }
+  return nullptr;
+}
+
 void DrawSceneImages() {
-  const float zoom = camera_zoom;
+  const float zoom = Camera::GetZoom();
   if (!IsUsableZoom(zoom)) {
     // No transform exists for this zoom: draw nothing and leave the renderer
     // scale alone, but still resolve the images so a missing one is reported
     // the same way whatever the camera does.
-    for (const ImageDrawRequest& request : image_draw_queue) GetImage(request.image_name);
-    image_draw_queue.clear();
-    scene_rect_draw_queue.clear();
+    for (const ImageDrawRequest& request : state.scene_images) GetImage(request.image_name);
+    state.scene_images.clear();
+    state.scene_rects.clear();
     return;
   }
   const SceneView view =
-      MakeSceneView(zoom, output_width, output_height, camera_position_x, camera_position_y);
+      MakeSceneView(zoom, OutputWidth(), OutputHeight(), Camera::GetPositionX(),
+                    Camera::GetPositionY());
 
   // Cull; the survivors keep call order.
-  scene_draws.clear();
-  for (size_t i = 0; i < image_draw_queue.size(); ++i) {
-    const ImageDrawRequest& request = image_draw_queue[i];
+  state.scene_draws.clear();
+  for (size_t i = 0; i < state.scene_images.size(); ++i) {
+    const ImageDrawRequest& request = state.scene_images[i];
     SceneDraw draw;
     draw.index = static_cast<uint32_t>(i);
     draw.sorting_order = request.sorting_order;
@@ -170,20 +206,20 @@ void DrawSceneImages() {
                                  static_cast<float>(texture_width),
                                  static_cast<float>(texture_height));
     if (IsSceneRectCulled(view, draw.rect)) continue;
-    scene_draws.push_back(draw);
+    state.scene_draws.push_back(draw);
   }
   InterleaveSceneRects(view);
 
-  StableSortInPlace(scene_draws, scene_draws_scratch,
+  StableSortInPlace(state.scene_draws, state.scene_draws_scratch,
                     [](const SceneDraw& draw) { return draw.sorting_order; });
 
-  SDL_RenderSetScale(sdl_renderer, zoom, zoom);
-  for (const SceneDraw& draw : scene_draws) {
+  SDL_RenderSetScale(SdlRenderer(), zoom, zoom);
+  for (const SceneDraw& draw : state.scene_draws) {
     if (draw.is_rect) {
-      FillSceneRect(draw.rect, scene_rect_draw_queue[draw.index], zoom);
+      FillSceneRect(draw.rect, state.scene_rects[draw.index], zoom);
       continue;
     }
-    const ImageDrawRequest& request = image_draw_queue[draw.index];
+    const ImageDrawRequest& request = state.scene_images[draw.index];
     SDL_SetTextureColorMod(draw.texture, request.r, request.g, request.b);
     SDL_SetTextureAlphaMod(draw.texture, request.a);
     int flip = SDL_FLIP_NONE;
@@ -191,76 +227,84 @@ void DrawSceneImages() {
     if (request.scale_y < 0.0f) flip |= SDL_FLIP_VERTICAL;
     const SDL_FRect destination{draw.rect.left, draw.rect.top, draw.rect.width, draw.rect.height};
     const SDL_FPoint center{draw.rect.pivot_x, draw.rect.pivot_y};
-    Helper::SDL_RenderCopyEx(kNoActorId, kNoActorName, sdl_renderer, draw.texture, &destination,
+    Helper::SDL_RenderCopyEx(kNoActorId, kNoActorName, SdlRenderer(), draw.texture, &destination,
                              static_cast<float>(request.rotation_degrees), &center,
                              static_cast<SDL_RendererFlip>(flip));
   }
-  image_draw_queue.clear();
-  scene_rect_draw_queue.clear();
+  state.scene_images.clear();
+  state.scene_rects.clear();
 }
 
 void DrawUIImages() {
-  ui_draws.clear();
-  for (size_t i = 0; i < ui_image_draw_queue.size(); ++i) {
-    const UIImageDrawRequest& request = ui_image_draw_queue[i];
+  state.ui_draws.clear();
+  for (size_t i = 0; i < state.ui_images.size(); ++i) {
+    const UIImageDrawRequest& request = state.ui_images[i];
     UIDraw draw;
     draw.index = static_cast<uint32_t>(i);
     draw.sorting_order = request.sorting_order;
     draw.texture = GetImage(request.image_name);
     TextureSize(draw.texture, draw.width, draw.height);
-    if (IsUIRectCulled(output_width, output_height, request.x, request.y,
+    if (IsUIRectCulled(OutputWidth(), OutputHeight(), request.x, request.y,
                        static_cast<float>(draw.width), static_cast<float>(draw.height))) {
       continue;
     }
-    ui_draws.push_back(draw);
+    state.ui_draws.push_back(draw);
   }
   InterleaveUIRects();
 
-  StableSortInPlace(ui_draws, ui_draws_scratch,
+  StableSortInPlace(state.ui_draws, state.ui_draws_scratch,
                     [](const UIDraw& draw) { return draw.sorting_order; });
 
-  SDL_RenderSetScale(sdl_renderer, 1.0f, 1.0f);
-  for (const UIDraw& draw : ui_draws) {
+  SDL_RenderSetScale(SdlRenderer(), 1.0f, 1.0f);
+  for (const UIDraw& draw : state.ui_draws) {
     if (draw.is_rect) {
-      FillUIRect(ui_rect_draw_queue[draw.index]);
+      FillUIRect(state.ui_rects[draw.index]);
       continue;
     }
-    const UIImageDrawRequest& request = ui_image_draw_queue[draw.index];
+    const UIImageDrawRequest& request = state.ui_images[draw.index];
     SDL_SetTextureColorMod(draw.texture, Low8(request.r), Low8(request.g), Low8(request.b));
     SDL_SetTextureAlphaMod(draw.texture, Low8(request.a));
     const SDL_Rect destination{request.x, request.y, draw.width, draw.height};
-    SDL_RenderCopy(sdl_renderer, draw.texture, nullptr, &destination);
+    SDL_RenderCopy(SdlRenderer(), draw.texture, nullptr, &destination);
   }
-  ui_image_draw_queue.clear();
-  ui_rect_draw_queue.clear();
+  state.ui_images.clear();
+  state.ui_rects.clear();
 }
 
 void DrawPixels() {
-  if (pixel_draw_queue.empty() && line_draw_queue.empty()) return;
-  SDL_RenderSetScale(sdl_renderer, 1.0f, 1.0f);
+  if (state.pixels.empty() && state.lines.empty()) return;
+  SDL_RenderSetScale(SdlRenderer(), 1.0f, 1.0f);
   size_t next_line = 0;
-  for (size_t i = 0; i < pixel_draw_queue.size(); ++i) {
+  for (size_t i = 0; i < state.pixels.size(); ++i) {
     next_line = DrawLinesBefore(i, next_line);
-    const PixelDrawRequest& pixel = pixel_draw_queue[i];
-    SDL_SetRenderDrawColor(sdl_renderer, Low8(pixel.r), Low8(pixel.g), Low8(pixel.b),
+    const PixelDrawRequest& pixel = state.pixels[i];
+    SDL_SetRenderDrawColor(SdlRenderer(), Low8(pixel.r), Low8(pixel.g), Low8(pixel.b),
                            Low8(pixel.a));
-    SDL_RenderDrawPoint(sdl_renderer, pixel.x, pixel.y);
+    SDL_RenderDrawPoint(SdlRenderer(), pixel.x, pixel.y);
   }
-  DrawLinesBefore(pixel_draw_queue.size(), next_line);
-  pixel_draw_queue.clear();
-  line_draw_queue.clear();
+  DrawLinesBefore(state.pixels.size(), next_line);
+  state.pixels.clear();
+  state.lines.clear();
 }
 
 void ClearImageQueues() {
-  image_draw_queue.clear();
-  ui_image_draw_queue.clear();
-  pixel_draw_queue.clear();
-  ClearShapeQueues();
+  state.scene_images.clear();
+  state.ui_images.clear();
+  state.pixels.clear();
+  state.scene_rects.clear();
+  state.ui_rects.clear();
+  state.lines.clear();
 }
+
+ImageDrawRequest& QueueSceneImage() { return state.scene_images.Append(); }
+
+const DrawQueue<ImageDrawRequest>& QueuedSceneImages() { return state.scene_images; }
+const DrawQueue<UIImageDrawRequest>& QueuedUIImages() { return state.ui_images; }
+const std::vector<PixelDrawRequest>& QueuedPixels() { return state.pixels; }
 
 namespace Image {
 void Draw(std::string_view image_name, float x, float y) {
-  ImageDrawRequest& request = image_draw_queue.Append();
+  ImageDrawRequest& request = state.scene_images.Append();
   request.image_name.assign(image_name);
   request.x = x;
   request.y = y;
@@ -269,7 +313,7 @@ void Draw(std::string_view image_name, float x, float y) {
 void DrawEx(std::string_view image_name, float x, float y, float rotation_degrees,
             float scale_x, float scale_y, float pivot_x, float pivot_y, float r, float g,
             float b, float a, float sorting_order) {
-  ImageDrawRequest& request = image_draw_queue.Append();
+  ImageDrawRequest& request = state.scene_images.Append();
   request.image_name.assign(image_name);
   request.x = x;
   request.y = y;
@@ -286,7 +330,7 @@ void DrawEx(std::string_view image_name, float x, float y, float rotation_degree
 }
 
 void DrawUI(std::string_view image_name, float x, float y) {
-  UIImageDrawRequest& request = ui_image_draw_queue.Append();
+  UIImageDrawRequest& request = state.ui_images.Append();
   request.image_name.assign(image_name);
   request.x = TruncateToInt32(x);
   request.y = TruncateToInt32(y);
@@ -294,7 +338,7 @@ void DrawUI(std::string_view image_name, float x, float y) {
 
 void DrawUIEx(std::string_view image_name, float x, float y, float r, float g, float b,
               float a, float sorting_order) {
-  UIImageDrawRequest& request = ui_image_draw_queue.Append();
+  UIImageDrawRequest& request = state.ui_images.Append();
   request.image_name.assign(image_name);
   request.x = TruncateToInt32(x);
   request.y = TruncateToInt32(y);
@@ -306,7 +350,7 @@ void DrawUIEx(std::string_view image_name, float x, float y, float r, float g, f
 }
 
 void DrawPixel(float x, float y, float r, float g, float b, float a) {
-  pixel_draw_queue.push_back(PixelDrawRequest{TruncateToInt32(x), TruncateToInt32(y),
+  state.pixels.push_back(PixelDrawRequest{TruncateToInt32(x), TruncateToInt32(y),
                                               TruncateToInt32(r), TruncateToInt32(g),
                                               TruncateToInt32(b), TruncateToInt32(a)});
 }
@@ -315,5 +359,51 @@ glm::vec2 GetSize(std::string_view image_name) {
   int width = 0, height = 0;
   TextureSize(GetImage(std::string(image_name)), width, height);
   return glm::vec2(static_cast<float>(width), static_cast<float>(height));
+}
+
+void DrawRect(float x, float y, float width, float height, float r, float g, float b, float a,
+              float sorting_order) {
+  SceneRectDrawRequest request;
+  request.x = x;
+  request.y = y;
+  request.width = width;
+  request.height = height;
+  request.r = TruncateToLow8(r);
+  request.g = TruncateToLow8(g);
+  request.b = TruncateToLow8(b);
+  request.a = TruncateToLow8(a);
+  request.sorting_order = TruncateToInt32(sorting_order);
+  request.images_before = static_cast<uint32_t>(state.scene_images.size());
+  state.scene_rects.push_back(request);
+}
+
+void DrawRectUI(float x, float y, float width, float height, float r, float g, float b,
+                float a, float sorting_order) {
+  UIRectDrawRequest request;
+  request.x = TruncateToInt32(x);
+  request.y = TruncateToInt32(y);
+  request.width = TruncateToInt32(width);
+  request.height = TruncateToInt32(height);
+  request.r = TruncateToInt32(r);
+  request.g = TruncateToInt32(g);
+  request.b = TruncateToInt32(b);
+  request.a = TruncateToInt32(a);
+  request.sorting_order = TruncateToInt32(sorting_order);
+  request.images_before = static_cast<uint32_t>(state.ui_images.size());
+  state.ui_rects.push_back(request);
+}
+
+void DrawLineUI(float x1, float y1, float x2, float y2, float r, float g, float b, float a) {
+  LineDrawRequest request;
+  request.x1 = TruncateToInt32(x1);
+  request.y1 = TruncateToInt32(y1);
+  request.x2 = TruncateToInt32(x2);
+  request.y2 = TruncateToInt32(y2);
+  request.r = TruncateToInt32(r);
+  request.g = TruncateToInt32(g);
+  request.b = TruncateToInt32(b);
+  request.a = TruncateToInt32(a);
+  request.pixels_before = static_cast<uint32_t>(state.pixels.size());
+  state.lines.push_back(request);
 }
 }  // namespace Image

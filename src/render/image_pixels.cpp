@@ -35,27 +35,39 @@ SDL_Surface* LoadImageSurface(const std::string& path) {
   return IMG_LoadTyped_RW(file, 1, header.type);
 }
 
+namespace {
+// SDL_CreateTextureFromSurface uploads the surface as it is when the formats
+// match (and no colour key needs turning into alpha), else a SDL_ConvertSurface
+// copy: the same here gives the same pixels. Takes `decoded`.
+SDL_Surface* AsUploaded(SDL_Surface* decoded, Uint32 format) {
+  if (decoded == nullptr) return nullptr;
+  if (decoded->format->format == format &&
+      !(decoded->format->Amask != 0 && SDL_HasColorKey(decoded))) {
+    return decoded;
+  }
+  SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, format, 0);
+  SDL_FreeSurface(decoded);
+  return converted;
+}
+}  // namespace
+
+void KeepGeneratedPixels(SDL_Texture* texture, SDL_Surface* pixels) {
+  Uint32 format = 0;
+  if (texture == nullptr || texture_pixels.count(texture) != 0 ||
+      SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) {
+    return;
+  }
+  texture_pixels.emplace(texture, AsUploaded(SDL_ConvertSurface(pixels, pixels->format, 0), format));
+}
+
 SDL_Surface* ImageTexturePixels(SDL_Texture* texture) {
   auto found = texture_pixels.find(texture);
   if (found != texture_pixels.end()) return found->second;
   SDL_Surface* pixels = nullptr;
   Uint32 format = 0;
-  for (const auto& [name, image] : image_textures) {
-    if (image != texture || SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) continue;
-    SDL_Surface* decoded = LoadImageSurface("resources/images/" + name + ".png");
-    if (decoded == nullptr) break;
-    // SDL_CreateTextureFromSurface uploads the surface as it is when the
-    // formats match (and no colour key needs turning into alpha), else a
-    // SDL_ConvertSurface copy: the same here gives the same pixels.
-    const bool as_is = decoded->format->format == format &&
-                       !(decoded->format->Amask != 0 && SDL_HasColorKey(decoded));
-    if (as_is) {
-      pixels = decoded;
-    } else {
-      pixels = SDL_ConvertSurfaceFormat(decoded, format, 0);
-      SDL_FreeSurface(decoded);
-    }
-    break;
+  const std::string* name = CachedImageName(texture);
+  if (name != nullptr && SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0) {
+    pixels = AsUploaded(LoadImageSurface("resources/images/" + *name + ".png"), format);
   }
   texture_pixels.emplace(texture, pixels);
   return pixels;

@@ -15,3 +15,7 @@ SDL_Surface* LoadImageSurface(const std::string& path);
 // made, converted exactly as SDL_CreateTextureFromSurface converted them.
 // Decoded again on first use and kept for the run (one per image at most).
 SDL_Surface* ImageTexturePixels(SDL_Texture* texture);
+
+// A generated image has no file to decode again: its texture's pixels are kept
+// as they were uploaded (a copy; the caller keeps `pixels`).
+void KeepGeneratedPixels(SDL_Texture* texture, SDL_Surface* pixels);

@@ -6,11 +6,6 @@
 #include <SDL2/SDL.h>
 
 #include "core/renderer.h"
-#include "render/image_draw.h"
-
-std::vector<SceneRectDrawRequest> scene_rect_draw_queue;
-std::vector<UIRectDrawRequest> ui_rect_draw_queue;
-std::vector<LineDrawRequest> line_draw_queue;
 
 namespace {
 // A scene rectangle is an untextured 100 x 100 pixel image scaled by its size.
@@ -86,8 +81,8 @@ void FillSceneRect(const SceneRect& rect, const SceneRectDrawRequest& request, f
                     TruncateToInt32(bottom) - TruncateToInt32(top)};
   }
   if (area.w <= 0 || area.h <= 0) return;
-  SDL_SetRenderDrawColor(sdl_renderer, request.r, request.g, request.b, request.a);
-  SDL_RenderFillRect(sdl_renderer, &area);
+  SDL_SetRenderDrawColor(SdlRenderer(), request.r, request.g, request.b, request.a);
+  SDL_RenderFillRect(SdlRenderer(), &area);
 }
 
 bool IsUIRectShapeCulled(const UIRectDrawRequest& request, int window_width, int window_height) {
@@ -104,9 +99,9 @@ void FillUIRect(const UIRectDrawRequest& request) {
   if (!ClipSpan(left, right, kFarEdge) || !ClipSpan(top, bottom, kFarEdge)) return;
   const SDL_Rect area{static_cast<int>(left), static_cast<int>(top),
                       static_cast<int>(right - left), static_cast<int>(bottom - top)};
-  SDL_SetRenderDrawColor(sdl_renderer, Low8(request.r), Low8(request.g), Low8(request.b),
+  SDL_SetRenderDrawColor(SdlRenderer(), Low8(request.r), Low8(request.g), Low8(request.b),
                          Low8(request.a));
-  SDL_RenderFillRect(sdl_renderer, &area);
+  SDL_RenderFillRect(SdlRenderer(), &area);
 }
 
 void DrawLine(const LineDrawRequest& request, int window_width, int window_height) {
@@ -121,63 +116,9 @@ void DrawLine(const LineDrawRequest& request, int window_width, int window_heigh
   if (!inside(x1, y1) || !inside(x2, y2)) {
     if (!ClipSegment(x1, y1, x2, y2, min_x, min_y, max_x, max_y)) return;
   }
-  SDL_SetRenderDrawColor(sdl_renderer, Low8(request.r), Low8(request.g), Low8(request.b),
+  SDL_SetRenderDrawColor(SdlRenderer(), Low8(request.r), Low8(request.g), Low8(request.b),
                          Low8(request.a));
-  SDL_RenderDrawLine(sdl_renderer, static_cast<int>(std::lround(x1)),
+  SDL_RenderDrawLine(SdlRenderer(), static_cast<int>(std::lround(x1)),
                      static_cast<int>(std::lround(y1)), static_cast<int>(std::lround(x2)),
                      static_cast<int>(std::lround(y2)));
 }
-
-void ClearShapeQueues() {
-  scene_rect_draw_queue.clear();
-  ui_rect_draw_queue.clear();
-  line_draw_queue.clear();
-}
-
-namespace Image {
-void DrawRect(float x, float y, float width, float height, float r, float g, float b, float a,
-              float sorting_order) {
-  SceneRectDrawRequest request;
-  request.x = x;
-  request.y = y;
-  request.width = width;
-  request.height = height;
-  request.r = TruncateToLow8(r);
-  request.g = TruncateToLow8(g);
-  request.b = TruncateToLow8(b);
-  request.a = TruncateToLow8(a);
-  request.sorting_order = TruncateToInt32(sorting_order);
-  request.images_before = static_cast<uint32_t>(image_draw_queue.size());
-  scene_rect_draw_queue.push_back(request);
-}
-
-void DrawRectUI(float x, float y, float width, float height, float r, float g, float b,
-                float a, float sorting_order) {
-  UIRectDrawRequest request;
-  request.x = TruncateToInt32(x);
-  request.y = TruncateToInt32(y);
-  request.width = TruncateToInt32(width);
-  request.height = TruncateToInt32(height);
-  request.r = TruncateToInt32(r);
-  request.g = TruncateToInt32(g);
-  request.b = TruncateToInt32(b);
-  request.a = TruncateToInt32(a);
-  request.sorting_order = TruncateToInt32(sorting_order);
-  request.images_before = static_cast<uint32_t>(ui_image_draw_queue.size());
-  ui_rect_draw_queue.push_back(request);
-}
-
-void DrawLineUI(float x1, float y1, float x2, float y2, float r, float g, float b, float a) {
-  LineDrawRequest request;
-  request.x1 = TruncateToInt32(x1);
-  request.y1 = TruncateToInt32(y1);
-  request.x2 = TruncateToInt32(x2);
-  request.y2 = TruncateToInt32(y2);
-  request.r = TruncateToInt32(r);
-  request.g = TruncateToInt32(g);
-  request.b = TruncateToInt32(b);
-  request.a = TruncateToInt32(a);
-  request.pixels_before = static_cast<uint32_t>(pixel_draw_queue.size());
-  line_draw_queue.push_back(request);
-}
-}  // namespace Image

@@ -1,9 +1,9 @@
 #pragma once
-// Filled rectangles and lines. Each kind has its own queue; the image passes
-// interleave them with the image requests in call order, so a shape sorts with
-// the images exactly as an image called at the same moment would.
+// Filled rectangles and lines. Each kind has its own queue beside the image
+// queues (image_draw.cpp); the image passes interleave them with the image
+// requests in call order, so a shape sorts with the images exactly as an image
+// called at the same moment would.
 #include <cstdint>
-#include <vector>
 
 #include "render/draw_math.h"
 
@@ -31,11 +31,6 @@ struct LineDrawRequest {
   uint32_t pixels_before = 0;              // pixel requests queued before this one
 };
 
-// Cleared, never freed, like the image queues.
-extern std::vector<SceneRectDrawRequest> scene_rect_draw_queue;
-extern std::vector<UIRectDrawRequest> ui_rect_draw_queue;
-extern std::vector<LineDrawRequest> line_draw_queue;
-
 // Destination of a scene rectangle in scene-space pixels, as for an image.
 SceneRect ComputeSceneRectOfShape(const SceneView& view, const SceneRectDrawRequest& request);
 // Fills with the renderer scale the scene pass has set. Nothing for an empty rectangle.
@@ -45,16 +40,3 @@ bool IsUIRectShapeCulled(const UIRectDrawRequest& request, int window_width, int
 // Renderer scale (1, 1).
 void FillUIRect(const UIRectDrawRequest& request);
 void DrawLine(const LineDrawRequest& request, int window_width, int window_height);
-
-void ClearShapeQueues();
-
-namespace Image {
-// World units: centre and size; order as for DrawEx. Numbers convert as DrawEx's.
-void DrawRect(float x, float y, float width, float height, float r, float g, float b, float a,
-              float sorting_order);
-// Window pixels: top-left corner and size; numbers truncated as DrawUIEx's.
-void DrawRectUI(float x, float y, float width, float height, float r, float g, float b,
-                float a, float sorting_order);
-// Window pixels, both ends included; drawn in the pixel pass in call order.
-void DrawLineUI(float x1, float y1, float x2, float y2, float r, float g, float b, float a);
-}  // namespace Image

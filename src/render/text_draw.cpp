@@ -23,32 +23,37 @@ struct TextDrawRequest {
   int32_t x = 0, y = 0;  // window pixels, top-left
 };
 
-// Requests in call order. Slots past text_queue_size keep their strings'
-// storage, so steady frames of text reuse it instead of allocating.
-std::vector<TextDrawRequest> text_draw_queue;
-size_t text_queue_size = 0;
-
-std::unordered_map<std::string, TTF_Font*> fonts;
-
-// Rendered texts, most recently drawn first. A text whose content changes every
-// frame (a timer) makes a new texture every frame, so the cache is bounded: past
-// the budget the least recently drawn textures go, and are rendered again, with
-// the same pixels, if they are drawn again.
 struct CachedText {
   std::string key;
   SDL_Texture* texture;  // null: the text shows nothing
   size_t bytes;          // pixels at 4 bytes each, plus the key
 };
-std::list<CachedText> text_lru;
-// Views into the keys of text_lru's nodes, which never move.
-std::unordered_map<std::string_view, std::list<CachedText>::iterator> text_textures;
-size_t text_texture_bytes = 0;
-size_t text_texture_budget = kTextTextureBudgetBytes;
 
-// Built per call; kept to reuse their storage.
-std::string font_key_buffer;
-std::string text_key_buffer;
-std::string measure_buffer;
+// The text side of rendering.
+struct TextDrawState {
+  // Requests in call order. Slots past queue_size keep their strings' storage,
+  // so steady frames of text reuse it instead of allocating.
+  std::vector<TextDrawRequest> queue;
+  size_t queue_size = 0;
+
+  std::unordered_map<std::string, TTF_Font*> fonts;
+
+  // Rendered texts, most recently drawn first. A text whose content changes
+  // every frame (a timer) makes a new texture every frame, so the cache is
+  // bounded: past the budget the least recently drawn textures go, and are
+  // rendered again, with the same pixels, if they are drawn again.
+  std::list<CachedText> lru;
+  // Views into the keys of lru's nodes, which never move.
+  std::unordered_map<std::string_view, std::list<CachedText>::iterator> textures;
+  size_t texture_bytes = 0;
+  size_t texture_budget = kTextTextureBudgetBytes;
+
+  // Built per call; kept to reuse their storage.
+  std::string font_key_buffer;
+  std::string text_key_buffer;
+  std::string measure_buffer;
+};
+TextDrawState text_state;
 
 void AppendNumber(std::string& text, int value) {
   char digits[16];
@@ -77,12 +82,12 @@ size_t TextureBytes(SDL_Texture* texture) {
 // Drops least recently drawn textures until the cache fits its budget; the most
 // recent one always stays.
 void EvictTextTextures() {
-  while (text_texture_bytes > text_texture_budget && text_lru.size() > 1) {
-    CachedText& oldest = text_lru.back();
-    text_textures.erase(oldest.key);
+  while (text_state.texture_bytes > text_state.texture_budget && text_state.lru.size() > 1) {
+    CachedText& oldest = text_state.lru.back();
+    text_state.textures.erase(oldest.key);
     if (oldest.texture != nullptr) SDL_DestroyTexture(oldest.texture);
-    text_texture_bytes -= oldest.bytes;
-    text_lru.pop_back();
+    text_state.texture_bytes -= oldest.bytes;
+    text_state.lru.pop_back();
   }
 }
 
@@ -91,16 +96,16 @@ SDL_Texture* RenderTextTexture(const TextDrawRequest& request) {
   if (request.font == nullptr) return nullptr;
   SDL_Surface* surface = TTF_RenderText_Solid(request.font, request.content.c_str(), request.color);
   if (surface == nullptr) return nullptr;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl_renderer, surface);
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(SdlRenderer(), surface);
   SDL_FreeSurface(surface);
   return texture;
 }
 }  // namespace
 
 TTF_Font* GetFont(std::string_view font_name, int size) {
-  BuildFontKey(font_key_buffer, font_name, size);
-  auto found = fonts.find(font_key_buffer);
-  if (found != fonts.end()) return found->second;
+  BuildFontKey(text_state.font_key_buffer, font_name, size);
+  auto found = text_state.fonts.find(text_state.font_key_buffer);
+  if (found != text_state.fonts.end()) return found->second;
 
   const std::string name(font_name);
   const std::filesystem::path path = std::filesystem::path("resources/fonts") / (name + ".ttf");
@@ -127,7 +132,7 @@ TTF_Font* GetFont(std::string_view font_name, int size) {
       font = TTF_OpenFontRW(file, 1, size);
     }
   }
-  fonts.emplace(font_key_buffer, font);
+  text_state.fonts.emplace(text_state.font_key_buffer, font);
   return font;
 }
 
@@ -142,42 +147,45 @@ void BuildTextKey(std::string& key, const std::string& content, const std::strin
   }
 }
 
-size_t FontCount() { return fonts.size(); }
-size_t TextTextureCount() { return text_textures.size(); }
-size_t TextTextureBytes() { return text_texture_bytes; }
+size_t FontCount() { return text_state.fonts.size(); }
+size_t TextTextureCount() { return text_state.textures.size(); }
+size_t TextTextureBytes() { return text_state.texture_bytes; }
 void SetTextTextureBudget(size_t bytes) {
-  text_texture_budget = bytes;
+  text_state.texture_budget = bytes;
   EvictTextTextures();
 }
 
 void DrawText() {
-  SDL_RenderSetScale(sdl_renderer, 1.0f, 1.0f);
-  for (size_t i = 0; i < text_queue_size; ++i) {
-    const TextDrawRequest& request = text_draw_queue[i];
-    BuildTextKey(text_key_buffer, request.content, request.font_key, request.color);
+  SDL_RenderSetScale(SdlRenderer(), 1.0f, 1.0f);
+  for (size_t i = 0; i < text_state.queue_size; ++i) {
+    const TextDrawRequest& request = text_state.queue[i];
+    BuildTextKey(text_state.text_key_buffer, request.content, request.font_key, request.color);
     SDL_Texture* texture = nullptr;
-    auto found = text_textures.find(std::string_view(text_key_buffer));
-    if (found != text_textures.end()) {
-      text_lru.splice(text_lru.begin(), text_lru, found->second);  // now the most recent
+    auto found = text_state.textures.find(std::string_view(text_state.text_key_buffer));
+    if (found != text_state.textures.end()) {
+      // Now the most recent.
+      text_state.lru.splice(text_state.lru.begin(), text_state.lru, found->second);
       texture = found->second->texture;
     } else {
       texture = RenderTextTexture(request);
-      const size_t bytes = TextureBytes(texture) + text_key_buffer.size() + kTextEntryOverheadBytes;
-      text_lru.push_front(CachedText{text_key_buffer, texture, bytes});
-      text_textures.emplace(std::string_view(text_lru.front().key), text_lru.begin());
-      text_texture_bytes += bytes;
+      const size_t bytes =
+          TextureBytes(texture) + text_state.text_key_buffer.size() + kTextEntryOverheadBytes;
+      text_state.lru.push_front(CachedText{text_state.text_key_buffer, texture, bytes});
+      text_state.textures.emplace(std::string_view(text_state.lru.front().key),
+                                  text_state.lru.begin());
+      text_state.texture_bytes += bytes;
       EvictTextTextures();
     }
     if (texture == nullptr) continue;
     int width = 0, height = 0;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) continue;
     const SDL_Rect destination{request.x, request.y, width, height};
-    SDL_RenderCopy(sdl_renderer, texture, nullptr, &destination);
+    SDL_RenderCopy(SdlRenderer(), texture, nullptr, &destination);
   }
-  text_queue_size = 0;
+  text_state.queue_size = 0;
 }
 
-void ClearTextQueue() { text_queue_size = 0; }
+void ClearTextQueue() { text_state.queue_size = 0; }
 
 namespace Text {
 void Draw(std::string_view content, float x, float y, std::string_view font_name,
@@ -185,8 +193,8 @@ void Draw(std::string_view content, float x, float y, std::string_view font_name
   const int size = TruncateToInt32(font_size);
   TTF_Font* font = GetFont(font_name, size);  // a missing font ends the run here
 
-  if (text_queue_size == text_draw_queue.size()) text_draw_queue.emplace_back();
-  TextDrawRequest& request = text_draw_queue[text_queue_size++];
+  if (text_state.queue_size == text_state.queue.size()) text_state.queue.emplace_back();
+  TextDrawRequest& request = text_state.queue[text_state.queue_size++];
   request.content.assign(content);
   request.font = font;
   BuildFontKey(request.font_key, font_name, size);
@@ -199,12 +207,14 @@ void Draw(std::string_view content, float x, float y, std::string_view font_name
 glm::vec2 Measure(std::string_view content, std::string_view font_name, float font_size) {
   TTF_Font* font = GetFont(font_name, TruncateToInt32(font_size));  // a missing font ends the run here
   // Draw hands the font renderer a C string, which ends at the first zero byte.
-  measure_buffer.assign(content);
-  if (font == nullptr || measure_buffer.c_str()[0] == '\0') return glm::vec2(0.0f, 0.0f);
+  text_state.measure_buffer.assign(content);
+  if (font == nullptr || text_state.measure_buffer.c_str()[0] == '\0') {
+    return glm::vec2(0.0f, 0.0f);
+  }
   // The renderer sizes its surface with the same measurement, and refuses text
   // of zero width; such text shows nothing and so measures nothing.
   int width = 0, height = 0;
-  if (TTF_SizeText(font, measure_buffer.c_str(), &width, &height) != 0 || width <= 0 ||
+  if (TTF_SizeText(font, text_state.measure_buffer.c_str(), &width, &height) != 0 || width <= 0 ||
       height <= 0) {
     return glm::vec2(0.0f, 0.0f);
   }

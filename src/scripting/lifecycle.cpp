@@ -98,7 +98,7 @@ int SweepRegion(lua_State* L) {
   constexpr int kComponent = 4;
   Region& region = *static_cast<Region*>(lua_touserdata(L, 1));
   const int nargs = region.collision != nullptr ? 2 : 1;
-  const bool profiled = profiler_enabled;
+  const bool profiled = ProfilerEnabled();
   while (const ComponentRef* component = region.sweep->Next()) {
     (*component)->PushTo(L);  // stack: ..., component
     if (profiled) {

@@ -79,6 +79,38 @@ end }
   EXPECT_EQ(diamond.At(40, 10), kWhite);
 }
 
+// A particle system's own 8-pixel square has no file behind it; at scale 1000
+// (8,000 pixels a side, centred on the window) the clipped copy must still
+// find its pixels, so the window is all red and nothing is skipped.
+TEST(HostileInput, HugeParticlesOfTheDefaultImageAreDrawn) {
+  const std::string probe = R"lua(
+Probe = {
+  OnStart = function(self)
+    local p = self.actor:AddComponent("ParticleSystem")
+    p.start_scale_min = 1000
+    p.start_scale_max = 1000
+    p.emit_radius_min = 0
+    p.emit_radius_max = 0
+    p.start_speed_min = 0
+    p.start_speed_max = 0
+    p.rotation_min = 0
+    p.rotation_max = 0
+    p.start_color_g = 0
+    p.start_color_b = 0
+  end,
+  OnUpdate = function(self) if Application.GetFrame() == 3 then Application.Quit() end end
+}
+)lua";
+  GameRun run = RunGame(kGame, {.files = {{kProbe, probe}},
+                                .timeout_seconds = kTimeLimitSeconds,
+                                .memory_limit_mb = kMemoryLimitMb});
+  ASSERT_FALSE(run.timed_out);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_GE(run.FrameCount(), 3);
+  EXPECT_EQ(CountPixels(LoadFrame(run, 2), kRed), 640 * 360);
+}
+
 // 1000 points is the largest size opened; 20,000 points used to take 4 GB.
 TEST(HostileInput, FontSizesAboveTheBoundDrawNothing) {
   const std::string probe = R"lua(

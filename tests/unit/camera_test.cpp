@@ -7,15 +7,10 @@ namespace {
 // A 640 x 360 window; the camera is put back after each test.
 class CameraTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    output_width = 640;
-    output_height = 360;
-  }
+  void SetUp() override { SetOutputSize(640, 360); }
   void TearDown() override {
-    Camera::SetPosition(0, 0);
-    Camera::SetZoom(1);
-    output_width = 0;
-    output_height = 0;
+    ResetCamera();
+    SetOutputSize(0, 0);
   }
 };
 

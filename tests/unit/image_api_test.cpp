@@ -50,8 +50,8 @@ TEST_F(ImageApiTest, SceneRequestsKeepNamesAndTruncateWhatIsStoredAsIntegers) {
                 "', 1.5, -2, 45.9, -1, 2, 0.25, 0.75, 300, -1, 255.9, 0, -1.5)"
                 " Image.Draw(7, 3, 4) Image.Draw(nil, 0, 0)"),
             "");
-  ASSERT_EQ(image_draw_queue.size(), 3u);
-  const ImageDrawRequest& ex = image_draw_queue[0];
+  ASSERT_EQ(QueuedSceneImages().size(), 3u);
+  const ImageDrawRequest& ex = QueuedSceneImages()[0];
   EXPECT_EQ(ex.image_name, kLongName);
   EXPECT_FLOAT_EQ(ex.x, 1.5f);
   EXPECT_FLOAT_EQ(ex.y, -2.0f);
@@ -66,11 +66,11 @@ TEST_F(ImageApiTest, SceneRequestsKeepNamesAndTruncateWhatIsStoredAsIntegers) {
   EXPECT_EQ(ex.a, 0);
   EXPECT_EQ(ex.sorting_order, -1);
   // A number names the image by its Lua text; nil names the empty string.
-  EXPECT_EQ(image_draw_queue[1].image_name, "7");
-  EXPECT_EQ(image_draw_queue[1].rotation_degrees, 0);
-  EXPECT_FLOAT_EQ(image_draw_queue[1].pivot_x, 0.5f);
-  EXPECT_EQ(image_draw_queue[1].a, 255);
-  EXPECT_EQ(image_draw_queue[2].image_name, "");
+  EXPECT_EQ(QueuedSceneImages()[1].image_name, "7");
+  EXPECT_EQ(QueuedSceneImages()[1].rotation_degrees, 0);
+  EXPECT_FLOAT_EQ(QueuedSceneImages()[1].pivot_x, 0.5f);
+  EXPECT_EQ(QueuedSceneImages()[1].a, 255);
+  EXPECT_EQ(QueuedSceneImages()[2].image_name, "");
 }
 
 TEST_F(ImageApiTest, UIAndPixelRequestsTruncateEveryNumber) {
@@ -78,12 +78,12 @@ TEST_F(ImageApiTest, UIAndPixelRequestsTruncateEveryNumber) {
                 " Image.DrawUIEx('ui', -3.7, 4, 256, 300, -1, 128.5, 7.9)"
                 " Image.DrawPixel(1.9, -1.9, 300, 2, 3, 255.5)"),
             "");
-  ASSERT_EQ(ui_image_draw_queue.size(), 2u);
-  EXPECT_EQ(ui_image_draw_queue[0].x, 10);
-  EXPECT_EQ(ui_image_draw_queue[0].y, 20);
-  EXPECT_EQ(ui_image_draw_queue[0].r, 255);
-  EXPECT_EQ(ui_image_draw_queue[0].sorting_order, 0);
-  const UIImageDrawRequest& ex = ui_image_draw_queue[1];
+  ASSERT_EQ(QueuedUIImages().size(), 2u);
+  EXPECT_EQ(QueuedUIImages()[0].x, 10);
+  EXPECT_EQ(QueuedUIImages()[0].y, 20);
+  EXPECT_EQ(QueuedUIImages()[0].r, 255);
+  EXPECT_EQ(QueuedUIImages()[0].sorting_order, 0);
+  const UIImageDrawRequest& ex = QueuedUIImages()[1];
   EXPECT_EQ(ex.x, -3);
   EXPECT_EQ(ex.y, 4);
   // UI colours keep the whole integer; the pass uses their low 8 bits.
@@ -92,11 +92,11 @@ TEST_F(ImageApiTest, UIAndPixelRequestsTruncateEveryNumber) {
   EXPECT_EQ(ex.b, -1);
   EXPECT_EQ(ex.a, 128);
   EXPECT_EQ(ex.sorting_order, 7);
-  ASSERT_EQ(pixel_draw_queue.size(), 1u);
-  EXPECT_EQ(pixel_draw_queue[0].x, 1);
-  EXPECT_EQ(pixel_draw_queue[0].y, -1);
-  EXPECT_EQ(pixel_draw_queue[0].r, 300);
-  EXPECT_EQ(pixel_draw_queue[0].a, 255);
+  ASSERT_EQ(QueuedPixels().size(), 1u);
+  EXPECT_EQ(QueuedPixels()[0].x, 1);
+  EXPECT_EQ(QueuedPixels()[0].y, -1);
+  EXPECT_EQ(QueuedPixels()[0].r, 300);
+  EXPECT_EQ(QueuedPixels()[0].a, 255);
 }
 
 TEST_F(ImageApiTest, FirstBadNumberIsTheOneReportedAndNothingIsQueued) {
@@ -115,8 +115,8 @@ TEST_F(ImageApiTest, FirstBadNumberIsTheOneReportedAndNothingIsQueued) {
   for (const Case& c : cases) {
     EXPECT_THAT(Run(c.code), EndsWith(c.error)) << c.code;
   }
-  EXPECT_TRUE(image_draw_queue.empty());
-  EXPECT_TRUE(ui_image_draw_queue.empty());
+  EXPECT_TRUE(QueuedSceneImages().empty());
+  EXPECT_TRUE(QueuedUIImages().empty());
 }
 
 // A name too long to sit inside the request reuses the room the previous
@@ -128,9 +128,9 @@ TEST_F(ImageApiTest, LongNameAllocatesNothingAfterTheFirstFrame) {
   auto frame = [&] {
     lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);  // stack: chunk
     ASSERT_EQ(lua_pcall(L, 0, 0, 0), LUA_OK);  // stack: empty
-    ASSERT_EQ(image_draw_queue.size(), 1u);
-    EXPECT_EQ(image_draw_queue[0].image_name, kLongName);
-    image_draw_queue.clear();  // what the scene pass does at its end
+    ASSERT_EQ(QueuedSceneImages().size(), 1u);
+    EXPECT_EQ(QueuedSceneImages()[0].image_name, kLongName);
+    ClearImageQueues();  // what the passes do at their end
   };
   frame();
   const int64_t before = HeapAllocations();

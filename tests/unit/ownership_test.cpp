@@ -45,7 +45,7 @@ bool ComponentWorks(const char* name) {
   return RunLua(std::string(name) + ".enabled = false; assert(" + name + ".enabled == false)") == "";
 }
 
-int PhysicsBodies() { return physics_world == nullptr ? 0 : physics_world->GetBodyCount(); }
+int PhysicsBodies() { return PhysicsWorld() == nullptr ? 0 : PhysicsWorld()->GetBodyCount(); }
 
 // 50 actors, each with a Rigidbody and a ParticleSystem, made and let go of.
 // While the actors live a full collection frees nothing: their components keep

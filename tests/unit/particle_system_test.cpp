@@ -10,10 +10,10 @@
 namespace {
 // One frame as the engine runs it: the pass empties the queue after drawing.
 std::vector<ImageDrawRequest> Update(ParticleSystem& system) {
-  image_draw_queue.clear();
+  ClearImageQueues();
   system.OnUpdate();
-  std::vector<ImageDrawRequest> drawn(image_draw_queue.begin(), image_draw_queue.end());
-  image_draw_queue.clear();
+  std::vector<ImageDrawRequest> drawn(QueuedSceneImages().begin(), QueuedSceneImages().end());
+  ClearImageQueues();
   return drawn;
 }
 
@@ -92,13 +92,13 @@ TEST(ParticleSystem, EmptyImageBecomesCachedDefault) {
   ParticleSystem s;
   s.OnStart();
   EXPECT_EQ(s.image, "__particle_system_default_image");
-  EXPECT_EQ(image_textures.count("__particle_system_default_image"), 1u);
+  EXPECT_TRUE(IsImageCached("__particle_system_default_image"));
 
   ParticleSystem named;
   named.image = "spark";
   named.OnStart();
   EXPECT_EQ(named.image, "spark");
-  EXPECT_EQ(image_textures.count("spark"), 0u);  // the image pass loads it
+  EXPECT_FALSE(IsImageCached("spark"));  // the image pass loads it
 }
 
 TEST(ParticleSystem, OnStartReservesRoomForTenThousand) {
@@ -421,11 +421,11 @@ TEST(ParticleSystem, TenThousandLiveParticlesReallocateNothingInSteadyState) {
   for (int i = 0; i < 150; ++i) Update(s);
   ASSERT_EQ(s.GetNumberOfParticles(), 10000);
   const int slots = s.num_slots;
-  image_draw_queue.clear();
+  ClearImageQueues();
   const int64_t before = HeapAllocations();
   for (int i = 0; i < 100; ++i) {
     s.OnUpdate();
-    image_draw_queue.clear();
+    ClearImageQueues();
   }
   EXPECT_EQ(HeapAllocations() - before, 0);
   EXPECT_EQ(s.num_slots, slots);

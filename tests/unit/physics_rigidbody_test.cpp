@@ -38,7 +38,7 @@ struct Contacts {
 
 Contacts TouchingContacts() {
   Contacts contacts;
-  for (b2Contact* contact = physics_world->GetContactList(); contact != nullptr;
+  for (b2Contact* contact = PhysicsWorld()->GetContactList(); contact != nullptr;
        contact = contact->GetNext()) {
     if (!contact->IsTouching()) continue;
     const bool sensor = contact->GetFixtureA()->IsSensor();
@@ -308,12 +308,12 @@ TEST(PhysicsRigidbody, BodyFromProperties) {
 
   // A second OnStart keeps the one body.
   b2Body* first = rb.body;
-  const int bodies = physics_world->GetBodyCount();
+  const int bodies = PhysicsWorld()->GetBodyCount();
   rb.OnStart();
   EXPECT_EQ(rb.body, first);
-  EXPECT_EQ(physics_world->GetBodyCount(), bodies);
+  EXPECT_EQ(PhysicsWorld()->GetBodyCount(), bodies);
   rb.OnDestroy();
-  EXPECT_EQ(physics_world->GetBodyCount(), bodies - 1);
+  EXPECT_EQ(PhysicsWorld()->GetBodyCount(), bodies - 1);
 }
 
 // A body whose shapes are all off or unknown gets a placeholder: it has mass
@@ -609,12 +609,12 @@ TEST(PhysicsRigidbody, ReleasedActorLeavesNoBodyBehind) {
   Rigidbody copy(owned);
   copy.OnStart();
   ASSERT_EQ(CastRay(b2Vec2(98, 0), b2Vec2(1, 0), 4.0f).size(), 1u);
-  const int bodies = physics_world->GetBodyCount();
+  const int bodies = PhysicsWorld()->GetBodyCount();
 
   ReleaseActorBodies(ActorId{actor->id});
   EXPECT_EQ(owned.body, nullptr);
   EXPECT_EQ(copy.body, nullptr);
-  EXPECT_EQ(physics_world->GetBodyCount(), bodies - 2);
+  EXPECT_EQ(PhysicsWorld()->GetBodyCount(), bodies - 2);
   EXPECT_TRUE(CastRay(b2Vec2(98, 0), b2Vec2(1, 0), 4.0f).empty());
   actor.reset();
 

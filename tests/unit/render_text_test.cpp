@@ -33,8 +33,8 @@ class TextCacheTest : public ::testing::Test {
     TTF_Init();
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA8888);
     ASSERT_NE(surface_, nullptr);
-    sdl_renderer = SDL_CreateSoftwareRenderer(surface_);
-    ASSERT_NE(sdl_renderer, nullptr);
+    SetSdlRenderer(SDL_CreateSoftwareRenderer(surface_));
+    ASSERT_NE(SdlRenderer(), nullptr);
   }
   void TearDown() override {
     ClearTextQueue();
@@ -42,7 +42,7 @@ class TextCacheTest : public ::testing::Test {
     fs::remove_all(directory_);
     // The renderer and its surface stay alive: the text cache keeps textures
     // made on them for the rest of the process, as the engine does.
-    sdl_renderer = nullptr;
+    SetSdlRenderer(nullptr);
   }
 
   fs::path previous_directory_;

@@ -107,15 +107,15 @@ TEST(HelperPoll, RecordedEventsComeOutOfTheQueueOncePerFrame) {
       [] {
         SDL_Init(SDL_INIT_VIDEO);
         SDL_Window* window = SDL_CreateWindow("", 0, 0, 32, 32, 0);
-        std::printf("state %d autograder %d\n", static_cast<int>(Helper::replay_state),
-                    Helper::autograder_mode);
+        std::printf("state %d autograder %d\n", static_cast<int>(Helper::GetReplayState()),
+                    Helper::HarnessModeAtFirstPoll());
         for (int frame = 0; frame < 3; ++frame) {
-          Helper::frame_number = frame;
+          Helper::SetFrameNumber(frame);
           std::printf("frame %d:%s\n", frame, PumpFrame().c_str());
           std::printf("again:%s\n", PumpFrame().c_str());
         }
-        std::printf("state %d autograder %d\n", static_cast<int>(Helper::replay_state),
-                    Helper::autograder_mode);
+        std::printf("state %d autograder %d\n", static_cast<int>(Helper::GetReplayState()),
+                    Helper::HarnessModeAtFirstPoll());
         SDL_DestroyWindow(window);
       });
   EXPECT_EQ(run.exit_code, kReturned) << run.err;
@@ -149,8 +149,9 @@ TEST(HelperPoll, ReplayStateAndHarnessModeAtFirstPoll) {
       if (c.autograder != nullptr) setenv("AUTOGRADER", c.autograder, 1);
       SDL_Init(SDL_INIT_VIDEO);
       std::string events = PumpFrame();
-      std::printf("state %d autograder %d events:%s\n", static_cast<int>(Helper::replay_state),
-                  Helper::autograder_mode, events.c_str());
+      std::printf("state %d autograder %d events:%s\n",
+                  static_cast<int>(Helper::GetReplayState()), Helper::HarnessModeAtFirstPoll(),
+                  events.c_str());
     });
     EXPECT_EQ(run.exit_code, kReturned) << run.err;
     EXPECT_EQ(run.out, c.expected) << c.replay;
@@ -185,7 +186,7 @@ TEST(HelperPresent, CapturedFramesAreNumberedAndSized) {
       SDL_RenderClear(renderer);
       Helper::SDL_RenderPresent(renderer);
     }
-    std::printf("frame_number %d\n", Helper::frame_number);
+    std::printf("frame_number %d\n", Helper::FrameNumber());
   });
   EXPECT_EQ(run.exit_code, kReturned) << run.err;
   EXPECT_EQ(run.out, "frame_number 3\n");
@@ -216,7 +217,7 @@ TEST(HelperPresent, FramesFolderThatCannotBeMadeIsReportedAndTheRunGoesOn) {
     Helper::SDL_PollEvent(&e);
     Helper::SDL_RenderPresent(renderer);
     Helper::SDL_RenderPresent(renderer);
-    std::printf("frame_number %d\n", Helper::frame_number);
+    std::printf("frame_number %d\n", Helper::FrameNumber());
   });
   EXPECT_EQ(run.exit_code, kReturned);
   EXPECT_EQ(run.out, "frame_number 2\n");

@@ -1,0 +1,17 @@
+#pragma once
+// State the frame I/O files share. For src/helper only: the rest of the program
+// reads it through the functions of helper.h.
+#include <cstdint>
+
+#include "helper/helper.h"
+
+namespace Helper {
+
+struct HelperState {
+  int32_t frame_number = 0;   // frames presented so far
+  bool harness_mode = false;  // read at the first poll
+  ReplayState replay_state = ReplayState::NotLoaded;
+};
+extern HelperState helper_state;
+
+}  // namespace Helper
