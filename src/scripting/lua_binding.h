@@ -278,8 +278,6 @@ struct ClassInfo {
   // EngineId classes: the live object with an id (null once it has gone), and an object's id.
   static inline T* (*find_by_id)(int id) = nullptr;
   static inline int (*id_of)(const T& object) = nullptr;
-  // EnginePointer classes: objects Lua owns now (made, not yet collected).
-  static inline size_t owned_count = 0;
   // Value classes: pushes a copy (set where the class is registered, so that a
   // T* crosses in files that only declare T).
   static inline void (*push_copy)(lua_State* L, const T& value) = nullptr;
@@ -315,7 +313,6 @@ void PushPointer(lua_State* L, T* object, bool owned_by_lua = false) {
   auto* box = static_cast<PointerBox*>(lua_newuserdatauv(L, sizeof(PointerBox), 0));
   box->object = object;
   box->owned_by_lua = owned_by_lua;
-  if (owned_by_lua) ++ClassInfo<T>::owned_count;
   luaL_setmetatable(L, ClassInfo<T>::name);  // stack: userdata
 }
 
@@ -534,7 +531,6 @@ int CollectOwned(lua_State* L) {
     auto* box = static_cast<PointerBox*>(lua_touserdata(L, 1));
     if (box->owned_by_lua && box->object != nullptr) {
       delete static_cast<T*>(box->object);
-      --ClassInfo<T>::owned_count;
     }
     box->object = nullptr;
   }
