@@ -18,7 +18,7 @@ make_game() {  # name, number of movers
   mkdir -p "$dir/resources/scenes"  # the scene is written here; git keeps no empty folder
   {
     printf '{"actors": [{"name": "stopper", "components": {"1": {"type": "Stopper"}}}'
-    for ((i = 0; i < $2; i++)); do printf ',{"template": "Mover"}'; done
+    for ((i = 0; i < $2; i++)); do printf ',{"name": "mover", "components": {"1": {"type": "Mover"}}}'; done
     printf ']}\n'
   } > "$dir/resources/scenes/main.scene"
 }
@@ -67,17 +67,27 @@ if command -v cc > /dev/null; then
       instructions "$work" "$work/lua_floor" \
         "$here/games/actors/resources/component_types/Mover.lua" "$actors" "$1"
     }
-    # Lua seeds its string hashes per run, which moves a run's count by a few
-    # per cent; 30 frames between the two lengths keep that within about 2%.
+    # Lua seeds its string hashes from the clock and a few addresses, so the
+    # same run's count moves by up to 8% with the luck of its tables' collisions,
+    # on either side. Each side is measured three times and the medians compared.
     long=40
     short=10
+    rounds=3
     per_frame() { awk -v a="$1" -v b="$2" -v n=$((long - short)) 'BEGIN { printf "%.0f", (a - b) / n }'; }
-    engine_i=$(( $(per_frame "$(engine_run full $long)" "$(engine_run full $short)") \
-               - $(per_frame "$(engine_run empty $long)" "$(engine_run empty $short)") ))
-    floor_i=$(per_frame "$(floor_run $long)" "$(floor_run $short)")
+    median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
+    engine_counts=()
+    floor_counts=()
+    for ((round = 0; round < rounds; round++)); do
+      engine_counts+=($(( $(per_frame "$(engine_run full $long)" "$(engine_run full $short)") \
+                        - $(per_frame "$(engine_run empty $long)" "$(engine_run empty $short)") )))
+      floor_counts+=("$(per_frame "$(floor_run $long)" "$(floor_run $short)")")
+    done
+    engine_i=$(median "${engine_counts[@]}")
+    floor_i=$(median "${floor_counts[@]}")
     ratio=$(awk -v e="$engine_i" -v f="$floor_i" 'BEGIN { printf "%.2f", e / f }')
     echo "lifecycle calls, $actors OnUpdate: engine ${engine_i} instructions/frame," \
-      "C API floor ${floor_i} instructions/frame, ratio ${ratio}"
+      "C API floor ${floor_i} instructions/frame (medians of $rounds), ratio ${ratio}" \
+      "(goal 1.1 or less)"
   fi
 fi
 
