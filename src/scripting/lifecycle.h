@@ -33,10 +33,10 @@ class LifecycleSweep {
 // sweep gives, skipping one whose `enabled` is nil or false when `check_enabled`
 // is set. The function and `enabled` are read again for every call. A Lua error
 // is reported as an error of the owner of the component that raised it (see
-// PrintActorError) and the sweep goes
-// on with the next one; nothing is thrown. All the calls run inside one
-// protected call (entered again after each error), so a call costs no more
-// than the script's own work plus a table read or two.
+// PrintActorError) and the sweep goes on with the next one; nothing is thrown.
+// All the calls run inside one protected call (entered again after each
+// error), so a call costs no more than the script's own work plus a table read
+// or two.
 void RunLifecycleSweep(LifecycleSweep& sweep, LifecycleFunction function, bool check_enabled,
                        const CollisionInfo* collision = nullptr);
 
