@@ -122,7 +122,7 @@ SDL_Texture* GetImage(const std::string& name) {
   auto found = state.textures.find(name);
   if (found != state.textures.end()) return found->second;
 
-  const std::string path = "resources/images/" + name + ".png";
+  const std::string path = ImageFilePath(name);
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
     ExitWithMessage("error: missing image " + name,
