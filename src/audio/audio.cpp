@@ -48,7 +48,7 @@ bool MixerAcceptsChannel(int channel) {
 Mix_Chunk* LoadClip(const std::string& path) {
   SDL_RWops* file = OpenRegularFileRW(path);
   if (file == nullptr) {
-    std::cerr << "warning: skipping " << path << ": not a readable regular file" << std::endl;
+    WarnSkippedFile(path);
     return nullptr;
   }
   return Mix_LoadWAV_RW(file, 1);

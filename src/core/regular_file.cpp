@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iostream>
+
 bool IsRegularFile(const std::string& path) {
   struct stat status;
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
@@ -32,4 +34,8 @@ SDL_RWops* OpenRegularFileRW(const std::string& path) {
   SDL_RWops* ops = SDL_RWFromFP(file, SDL_TRUE);
   if (ops == nullptr) std::fclose(file);
   return ops;
+}
+
+void WarnSkippedFile(const std::string& path) {
+  std::cerr << "warning: skipping " << path << ": not a readable regular file" << std::endl;
 }

@@ -43,7 +43,7 @@ void LoadReplay() {
   helper_state.replay_state = ReplayState::Loaded;
   FILE* file = OpenRegularFile(replay_path);
   if (file == nullptr) {
-    std::cerr << "warning: skipping " << replay_path << ": not a readable regular file" << std::endl;
+    WarnSkippedFile(replay_path);
     return;
   }
   {

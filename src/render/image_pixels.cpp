@@ -18,7 +18,7 @@ std::string ImageFilePath(const std::string& name) { return "resources/images/" 
 SDL_Surface* LoadImageSurface(const std::string& path) {
   SDL_RWops* file = OpenRegularFileRW(path);
   if (file == nullptr) {
-    std::cerr << "warning: skipping " << path << ": not a readable regular file" << std::endl;
+    WarnSkippedFile(path);
     return nullptr;
   }
   ImageHeader header;

@@ -126,8 +126,7 @@ TTF_Font* GetFont(std::string_view font_name, int size) {
   } else if (size > 0) {
     SDL_RWops* file = OpenRegularFileRW(path.string());
     if (file == nullptr) {
-      std::cerr << "warning: skipping " << path.string() << ": not a readable regular file"
-                << std::endl;
+      WarnSkippedFile(path.string());
     } else {
       font = TTF_OpenFontRW(file, 1, size);
     }
