@@ -54,6 +54,9 @@ GameRun PrepareGame(const std::string& game, const GameRunOptions& options = {})
 // Runs troupe again in the folder of `previous` (its files as that run left
 // them), after writing this run's `replay` and `files` there.
 GameRun RerunGame(const GameRun& previous, const GameRunOptions& options = {});
+// Makes a named pipe at `path` (and its folders); throws when it cannot.
+void MakeFifo(const std::filesystem::path& path);
+
 // Reads a named pipe of the run (see GameRunOptions::fifos) until its writer,
 // which may outlive the run, closes it, or until the deadline; returns what came.
 std::string ReadFifo(const GameRun& run, const std::string& relative, int timeout_seconds = 30);
