@@ -22,7 +22,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -30,6 +29,7 @@ std::string Slurp(const fs::path& path) {
   return text.str();
 }
 
+namespace {
 void WriteText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);

@@ -44,6 +44,9 @@ struct GameRun {
   int FrameCount() const;  // number of frames/frame_NNNNN.bmp files
 };
 
+// The whole file, exact bytes; empty when it cannot be read.
+std::string Slurp(const std::filesystem::path& path);
+
 // Copies tests/games/<game> to a fresh temporary folder and runs troupe there.
 // `replay` and `files` go into the game's copy.
 GameRun RunGame(const std::string& game, const GameRunOptions& options = {});
