@@ -1,22 +1,11 @@
 #include "scene/actor.h"
 #include "scene/actor_registry.h"
 #include "api/api.h"
+#include "api/push_sequence.h"
 #include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
 
 namespace {
-// Pushes a new table holding the values at keys 1, 2, ...
-template <class List, class PushOne>
-int PushSequence(lua_State* L, const List& list, PushOne push_one) {
-  lua_createtable(L, static_cast<int>(list.size()), 0);  // stack: table
-  lua_Integer index = 1;
-  for (const auto& item : list) {
-    push_one(item);                // stack: table, value
-    lua_rawseti(L, -2, index++);   // stack: table
-  }
-  return 1;
-}
-
 // The identity of the Actor class: a script's actor is its id.
 Actor* ActorWithId(int id) { return FindActorById(ActorId{id}); }
 int IdOfActor(const Actor& actor) { return actor.id; }

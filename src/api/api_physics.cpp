@@ -4,6 +4,7 @@
 #include "physics/gravity.h"
 #include "physics/raycast.h"
 #include "api/api.h"
+#include "api/push_sequence.h"
 #include "scripting/lua_binding.h"
 
 namespace {
@@ -36,13 +37,8 @@ int Physics_Raycast(lua_State* L) {
 int Physics_RaycastAll(lua_State* L) {
   const RayArguments ray = ReadRayArguments(L);
   const std::map<float, HitResult>& hits = CastRay(ray.origin, ray.direction, ray.distance);
-  lua_createtable(L, static_cast<int>(hits.size()), 0);  // stack: table
-  lua_Integer index = 1;
-  for (const auto& entry : hits) {
-    luab::Stack<HitResult>::Push(L, entry.second);  // stack: table, hit
-    lua_rawseti(L, -2, index++);                     // stack: table
-  }
-  return 1;
+  return PushSequence(L, hits,
+                      [L](const auto& entry) { luab::Stack<HitResult>::Push(L, entry.second); });
 }
 }  // namespace
 

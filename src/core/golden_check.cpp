@@ -134,7 +134,7 @@ bool CaptureFrames(const fs::path& game, const std::string& replay,
     unsetenv("RENDERLOGGER");
     if (!replay.empty()) Helper::UseReplayFile(replay);
     Helper::CaptureOnly(frames, capture_folder.string());
-    SetRandomSeed(command.seed.value_or(kDefaultRandomSeed));
+    SetRandomSeed(*ChooseRandomSeed(command, /*harness=*/true));
     RunGameAndExit();
   }
   int status = 0;
@@ -206,16 +206,11 @@ std::string Percent(long long part, long long whole) {
   return text;
 }
 
-// Compares one frame; prints its line and returns true when it matches.
-bool CheckFrame(int32_t frame, const fs::path& captured, const fs::path& golden_folder) {
-  const fs::path golden_path = golden_folder / FrameFileName(frame, ".png");
-  const fs::path picture_path = golden_folder / FrameFileName(frame, "_diff.png");
-  std::cout << "frame " << frame << ": ";
+// Compares a captured frame with its golden one; ends the frame's line and
+// returns true when they match.
+bool CheckFrame(const fs::path& captured, const fs::path& golden_path,
+                const fs::path& picture_path) {
   std::error_code ec;
-  if (!fs::exists(captured, ec)) {
-    std::cout << "not reached, the run ended before it" << std::endl;
-    return false;
-  }
   Surface shot = LoadRgb(captured);
   Surface golden = LoadRgb(golden_path);
   if (!shot || !golden) {
@@ -244,21 +239,17 @@ bool CheckFrame(int32_t frame, const fs::path& captured, const fs::path& golden_
   return false;
 }
 
-// Writes one golden frame; prints its line and returns true when it was written.
-bool UpdateFrame(int32_t frame, const fs::path& captured, const fs::path& golden_folder) {
-  const fs::path golden_path = golden_folder / FrameFileName(frame, ".png");
-  std::cout << "frame " << frame << ": ";
-  std::error_code ec;
-  if (!fs::exists(captured, ec)) {
-    std::cout << "not reached, the run ended before it" << std::endl;
-    return false;
-  }
+// Writes a captured frame as the golden one; ends the frame's line and returns
+// true when it was written.
+bool UpdateFrame(const fs::path& captured, const fs::path& golden_path,
+                 const fs::path& picture_path) {
   Surface shot = LoadRgb(captured);
   if (!shot || IMG_SavePNG(shot.get(), golden_path.c_str()) != 0) {
     std::cout << "cannot write " << golden_path.string() << ": " << IMG_GetError() << std::endl;
     return false;
   }
-  fs::remove(golden_folder / FrameFileName(frame, "_diff.png"), ec);
+  std::error_code ec;
+  fs::remove(picture_path, ec);  // from an earlier failed check
   std::cout << "written to " << golden_path.string() << std::endl;
   return true;
 }
@@ -311,8 +302,16 @@ int RunGoldenCheck(const CommandLine& command) {
   int failed = 0;
   for (int32_t frame : frames) {
     const fs::path captured = capture.path / FrameFileName(frame, ".bmp");
-    const bool good = command.update ? UpdateFrame(frame, captured, golden_folder)
-                                     : CheckFrame(frame, captured, golden_folder);
+    const fs::path golden_path = golden_folder / FrameFileName(frame, ".png");
+    const fs::path picture_path = golden_folder / FrameFileName(frame, "_diff.png");
+    std::cout << "frame " << frame << ": ";
+    if (!fs::exists(captured, ec)) {
+      std::cout << "not reached, the run ended before it" << std::endl;
+      ++failed;
+      continue;
+    }
+    const bool good = command.update ? UpdateFrame(captured, golden_path, picture_path)
+                                     : CheckFrame(captured, golden_path, picture_path);
     if (!good) ++failed;
   }
   const size_t count = frames.size();

@@ -362,12 +362,16 @@ void DrawRotated(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Surface
   const SDL_Rect& box = rotation.box;
   if (box.w <= 0 || box.h <= 0) return;
   const SDL_Rect at{f.x + box.x, f.y + box.y, box.w, box.h};
-  SDL_Rect visible;
-  int offset_x = 0, offset_y = 0;
-  if (plan.scale_x == 1.0f && plan.scale_y == 1.0f) {
-    if (!ClipUnscaled(box.w, box.h, at, plan.output_w, plan.output_h, visible, offset_x, offset_y)) return;
+  // The rotated copy blitted unscaled with its top-left at `where`.
+  const auto emit_unscaled = [&](const SDL_Rect& where) {
+    SDL_Rect visible;
+    int offset_x = 0, offset_y = 0;
+    if (!ClipUnscaled(box.w, box.h, where, plan.output_w, plan.output_h, visible, offset_x, offset_y)) return;
     Emit(renderer, texture, format, visible, 1,
          [&](int64_t i, int64_t j) { return rotated_at(offset_x + i, offset_y + j); });
+  };
+  if (plan.scale_x == 1.0f && plan.scale_y == 1.0f) {
+    emit_unscaled(at);
     return;
   }
   // Scaled onto the window by SDL_BlitScaled, which clips in double precision.
@@ -376,9 +380,7 @@ void DrawRotated(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Surface
                    TruncateLikeSdl(static_cast<float>(at.w) * plan.scale_x),
                    TruncateLikeSdl(static_cast<float>(at.h) * plan.scale_y)};
   if (r.w == box.w && r.h == box.h) {
-    if (!ClipUnscaled(box.w, box.h, r, plan.output_w, plan.output_h, visible, offset_x, offset_y)) return;
-    Emit(renderer, texture, format, visible, 1,
-         [&](int64_t i, int64_t j) { return rotated_at(offset_x + i, offset_y + j); });
+    emit_unscaled(r);
     return;
   }
   const double scaling_w = static_cast<double>(r.w) / box.w;

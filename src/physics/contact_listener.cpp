@@ -34,7 +34,7 @@ void ContactListener::BeginContact(b2Contact* contact) {
   const b2Vec2 relative_velocity = RelativeVelocity(contact);
 
   // B receives the very same values as A: neither normal nor velocity is flipped.
-  if (IsLiveActor(id_a)) {
+  if (!id_a.IsNone()) {
     if (fixture_a->IsSensor()) {
       DeliverContact(id_a, ContactEvent::kTriggerEnter,
                      CollisionInfo{id_b, kNoPoint, relative_velocity, kNoPoint});
@@ -46,7 +46,7 @@ void ContactListener::BeginContact(b2Contact* contact) {
   // Read again: an actor that went away during A's callbacks left its fixtures anonymous.
   id_a = FixtureActor(fixture_a);
   id_b = FixtureActor(fixture_b);
-  if (IsLiveActor(id_b)) {
+  if (!id_b.IsNone()) {
     if (fixture_b->IsSensor()) {
       DeliverContact(id_b, ContactEvent::kTriggerEnter,
                      CollisionInfo{id_a, kNoPoint, relative_velocity, kNoPoint});
@@ -65,14 +65,14 @@ void ContactListener::EndContact(b2Contact* contact) {
   const b2Vec2 relative_velocity = RelativeVelocity(contact);
 
   // Exits carry no geometry.
-  if (IsLiveActor(id_a)) {
+  if (!id_a.IsNone()) {
     const CollisionInfo info{id_b, kNoPoint, relative_velocity, kNoPoint};
     DeliverContact(id_a, fixture_a->IsSensor() ? ContactEvent::kTriggerExit
                                               : ContactEvent::kCollisionExit, info);
   }
   id_a = FixtureActor(fixture_a);
   id_b = FixtureActor(fixture_b);
-  if (IsLiveActor(id_b)) {
+  if (!id_b.IsNone()) {
     const CollisionInfo info{id_a, kNoPoint, relative_velocity, kNoPoint};
     DeliverContact(id_b, fixture_b->IsSensor() ? ContactEvent::kTriggerExit
                                               : ContactEvent::kCollisionExit, info);

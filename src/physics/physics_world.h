@@ -42,7 +42,8 @@ enum class ContactEvent { kCollisionEnter, kCollisionExit, kTriggerEnter, kTrigg
 struct PhysicsActorHooks {
   bool (*is_live)(ActorId actor) = nullptr;
   void (*report_error)(ActorId actor, const std::string& text) = nullptr;
-  // Runs the actor's callbacks for the event (scripts run here).
+  // Runs the actor's callbacks for the event (scripts run here); nothing for
+  // an actor that has gone.
   void (*contact)(ActorId actor, ContactEvent event, const CollisionInfo& info) = nullptr;
 };
 void SetPhysicsActorHooks(const PhysicsActorHooks& hooks);

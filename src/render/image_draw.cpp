@@ -81,54 +81,30 @@ SDL_Texture* LoadImageTexture(const std::string& path) {
   return texture;
 }
 
-// Puts the surviving scene rectangles among the surviving images (both in call
+// Puts the surviving rectangles among the surviving images (both in call
 // order) where they were called, so that the stable sort treats them alike.
-void InterleaveSceneRects(const SceneView& view) {
-  if (state.scene_rects.empty()) return;
-  state.scene_draws_scratch.clear();
+// `survives(request, draw)` completes a rectangle's draw and says whether it
+// escapes culling.
+template <class Draw, class Request, class Survives>
+void InterleaveRects(const std::vector<Request>& rects, std::vector<Draw>& draws,
+                     std::vector<Draw>& scratch, Survives survives) {
+  if (rects.empty()) return;
+  scratch.clear();
   size_t next_image = 0;
-  for (size_t i = 0; i < state.scene_rects.size(); ++i) {
-    const SceneRectDrawRequest& request = state.scene_rects[i];
-    while (next_image < state.scene_draws.size() &&
-           state.scene_draws[next_image].index < request.images_before) {
-      state.scene_draws_scratch.push_back(state.scene_draws[next_image++]);
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const Request& request = rects[i];
+    while (next_image < draws.size() && draws[next_image].index < request.images_before) {
+      scratch.push_back(draws[next_image++]);
     }
-    SceneDraw draw;
+    Draw draw;
     draw.index = static_cast<uint32_t>(i);
     draw.is_rect = true;
     draw.sorting_order = request.sorting_order;
-    draw.rect = ComputeSceneRectOfShape(view, request);
-    if (IsSceneRectCulled(view, draw.rect)) continue;
-    state.scene_draws_scratch.push_back(draw);
+    if (!survives(request, draw)) continue;
+    scratch.push_back(draw);
   }
-  while (next_image < state.scene_draws.size()) {
-    state.scene_draws_scratch.push_back(state.scene_draws[next_image++]);
-  }
-  state.scene_draws.swap(state.scene_draws_scratch);
-}
-
-// The same for UI rectangles among UI images.
-void InterleaveUIRects() {
-  if (state.ui_rects.empty()) return;
-  state.ui_draws_scratch.clear();
-  size_t next_image = 0;
-  for (size_t i = 0; i < state.ui_rects.size(); ++i) {
-    const UIRectDrawRequest& request = state.ui_rects[i];
-    while (next_image < state.ui_draws.size() &&
-           state.ui_draws[next_image].index < request.images_before) {
-      state.ui_draws_scratch.push_back(state.ui_draws[next_image++]);
-    }
-    if (IsUIRectShapeCulled(request, OutputWidth(), OutputHeight())) continue;
-    UIDraw draw;
-    draw.index = static_cast<uint32_t>(i);
-    draw.is_rect = true;
-    draw.sorting_order = request.sorting_order;
-    state.ui_draws_scratch.push_back(draw);
-  }
-  while (next_image < state.ui_draws.size()) {
-    state.ui_draws_scratch.push_back(state.ui_draws[next_image++]);
-  }
-  state.ui_draws.swap(state.ui_draws_scratch);
+  while (next_image < draws.size()) scratch.push_back(draws[next_image++]);
+  draws.swap(scratch);
 }
 
 // Draws the lines called before pixel request `pixel_count`, from `next_line`
@@ -146,7 +122,7 @@ SDL_Texture* GetImage(const std::string& name) {
   auto found = state.textures.find(name);
   if (found != state.textures.end()) return found->second;
 
-  const std::string path = "resources/images/" + name + ".png";
+  const std::string path = ImageFilePath(name);
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
     ExitWithMessage("error: missing image " + name,
@@ -208,7 +184,11 @@ void DrawSceneImages() {
     if (IsSceneRectCulled(view, draw.rect)) continue;
     state.scene_draws.push_back(draw);
   }
-  InterleaveSceneRects(view);
+  InterleaveRects(state.scene_rects, state.scene_draws, state.scene_draws_scratch,
+                  [&view](const SceneRectDrawRequest& request, SceneDraw& draw) {
+                    draw.rect = ComputeSceneRectOfShape(view, request);
+                    return !IsSceneRectCulled(view, draw.rect);
+                  });
 
   StableSortInPlace(state.scene_draws, state.scene_draws_scratch,
                     [](const SceneDraw& draw) { return draw.sorting_order; });
@@ -250,7 +230,10 @@ void DrawUIImages() {
     }
     state.ui_draws.push_back(draw);
   }
-  InterleaveUIRects();
+  InterleaveRects(state.ui_rects, state.ui_draws, state.ui_draws_scratch,
+                  [](const UIRectDrawRequest& request, UIDraw&) {
+                    return !IsUIRectShapeCulled(request, OutputWidth(), OutputHeight());
+                  });
 
   StableSortInPlace(state.ui_draws, state.ui_draws_scratch,
                     [](const UIDraw& draw) { return draw.sorting_order; });

@@ -13,6 +13,8 @@ namespace {
 std::unordered_map<SDL_Texture*, SDL_Surface*> texture_pixels;
 }
 
+std::string ImageFilePath(const std::string& name) { return "resources/images/" + name + ".png"; }
+
 SDL_Surface* LoadImageSurface(const std::string& path) {
   SDL_RWops* file = OpenRegularFileRW(path);
   if (file == nullptr) {
@@ -67,7 +69,7 @@ SDL_Surface* ImageTexturePixels(SDL_Texture* texture) {
   Uint32 format = 0;
   const std::string* name = CachedImageName(texture);
   if (name != nullptr && SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0) {
-    pixels = AsUploaded(LoadImageSurface("resources/images/" + *name + ".png"), format);
+    pixels = AsUploaded(LoadImageSurface(ImageFilePath(*name)), format);
   }
   texture_pixels.emplace(texture, pixels);
   return pixels;

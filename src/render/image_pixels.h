@@ -6,6 +6,9 @@
 
 #include <SDL2/SDL.h>
 
+// resources/images/<name>.png, the file an image name stands for.
+std::string ImageFilePath(const std::string& name);
+
 // Decodes `path` when it is a regular file of a format whose header declares
 // at most kMaxImageSide pixels a side; otherwise null, with one line on
 // standard error. The caller frees the surface.

@@ -64,7 +64,7 @@ void InstallActorHooks() {
   PhysicsActorHooks hooks;
   hooks.is_live = [](ActorId id) { return FindActorById(id) != nullptr; };
   hooks.report_error = [](ActorId id, const std::string& text) {
-    if (Actor* actor = FindActorById(id)) actor->ReportError(text);
+    if (Actor* actor = FindActorById(id)) PrintActorError(actor->name, text);
   };
   hooks.contact = &DeliverContactToActor;
   SetPhysicsActorHooks(hooks);
@@ -240,10 +240,6 @@ void Actor::DestroyComponents() {
   for (const auto& [key, component] : destroying) {
     CallComponentFunction(name, component, kOnDestroy, false);
   }
-}
-
-void Actor::ReportError(const std::string& error_text) const {
-  PrintActorError(name, error_text);
 }
 
 ComponentRef Actor::GetComponentByKey(const std::string& key) const {

@@ -49,9 +49,6 @@ class alignas(64) Actor {
   // Calls OnDestroy on every started component that has one; runs as the actor goes away.
   void DestroyComponents();
 
-  // Prints the error in red: "<name> : <text>".
-  void ReportError(const std::string& error_text) const;
-
   // Script methods.
   const std::string& GetName() const { return name; }
   int GetID() const { return id; }

@@ -86,20 +86,17 @@ ComponentRef MakePrototype(ActorId reserved, const std::string& key, const std::
 ActorTemplate TemplateFromJson(const rapidjson::Value& record, const std::string& path) {
   JsonObject(record, "an actor record", path);
   ActorTemplate result;
-  ActorId reserved;
+  const ActorId reserved = ReserveActorId();
   if (record.HasMember("template")) {
     // Built on another template: new prototypes that inherit from (or copy)
     // that template's, so overrides here leave the other template as it is.
     const ActorTemplate& base = FindTemplate(JsonString(record["template"], "template", path));
-    reserved = ReserveActorId();
     result.name = base.name;
     for (const TemplateComponent& entry : base.components) {
       result.components.push_back(
           {entry.key, entry.type_name,
            MakePrototype(reserved, entry.key, entry.type_name, entry.prototype)});
     }
-  } else {
-    reserved = ReserveActorId();
   }
   auto by_key = [](const TemplateComponent& entry, const std::string& key) {
     return entry.key < key;

@@ -29,13 +29,6 @@ ComponentRef MakeNative(lua_State* L, const ComponentRef& parent) {
 }
 }  // namespace
 
-bool IsNativeComponentType(const std::string& type_name) {
-  for (const char* native : kNativeComponentTypes) {
-    if (type_name == native) return true;
-  }
-  return false;
-}
-
 ComponentRef MakeComponent(ActorId owner, const std::string& type_name,
                            const ComponentRef& parent) {
   lua_State* L = LuaState();

@@ -16,10 +16,6 @@ enum class OverrideConversion { Pushed, Skipped, NotAValue };
 // is Skipped; an array or object pushes nothing and is NotAValue.
 OverrideConversion PushOverrideValue(lua_State* L, const rapidjson::Value& value);
 
-// Whether `type_name` is an engine object (Rigidbody, ParticleSystem) rather
-// than a Lua component type.
-bool IsNativeComponentType(const std::string& type_name);
-
 // Makes a component of `type_name` for the actor `owner`, with its `actor` and
 // `enabled` fields set. A native one copies `parent`'s object when `parent` is
 // one; a Lua one is a new table that reads every field it lacks from `parent`,
