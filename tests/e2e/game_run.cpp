@@ -22,7 +22,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -30,10 +29,17 @@ std::string Slurp(const fs::path& path) {
   return text.str();
 }
 
+namespace {
 void WriteText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);
   out << text;
+}
+
+// The inputs a run adds to the game's copy, first run or rerun alike.
+void WriteInputs(const fs::path& game_dir, const GameRunOptions& options) {
+  if (!options.replay.empty()) WriteText(game_dir / "sdl_user_input.txt", options.replay);
+  for (const auto& [relative, text] : options.files) WriteText(game_dir / relative, text);
 }
 
 fs::path MakeTempDir(const std::string& game) {
@@ -136,13 +142,16 @@ void Execute(GameRun& run, const GameRunOptions& options) {
 }
 }  // namespace
 
+void MakeFifo(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  if (mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed: " + path.string());
+}
+
 GameRun RerunGame(const GameRun& previous, const GameRunOptions& options) {
   GameRun run;
   run.dir = previous.dir;
   run.cleanup = previous.cleanup;
-  const fs::path game_dir = run.dir / options.copy_to;
-  if (!options.replay.empty()) WriteText(game_dir / "sdl_user_input.txt", options.replay);
-  for (const auto& [relative, text] : options.files) WriteText(game_dir / relative, text);
+  WriteInputs(run.dir / options.copy_to, options);
   Execute(run, options);
   return run;
 }
@@ -160,13 +169,9 @@ GameRun PrepareGame(const std::string& game, const GameRunOptions& options) {
   const fs::path game_dir = run.dir / options.copy_to;
   fs::create_directories(game_dir);
   if (fs::exists(source)) fs::copy(source, game_dir, fs::copy_options::recursive);
-  if (!options.replay.empty()) WriteText(game_dir / "sdl_user_input.txt", options.replay);
-  for (const auto& [relative, text] : options.files) WriteText(game_dir / relative, text);
+  WriteInputs(game_dir, options);
   if (options.prepare) options.prepare(game_dir);
-  for (const auto& relative : options.fifos) {
-    fs::create_directories((game_dir / relative).parent_path());
-    if (mkfifo((game_dir / relative).c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
-  }
+  for (const auto& relative : options.fifos) MakeFifo(game_dir / relative);
   return run;
 }
 

@@ -44,6 +44,9 @@ struct GameRun {
   int FrameCount() const;  // number of frames/frame_NNNNN.bmp files
 };
 
+// The whole file, exact bytes; empty when it cannot be read.
+std::string Slurp(const std::filesystem::path& path);
+
 // Copies tests/games/<game> to a fresh temporary folder and runs troupe there.
 // `replay` and `files` go into the game's copy.
 GameRun RunGame(const std::string& game, const GameRunOptions& options = {});
@@ -54,6 +57,9 @@ GameRun PrepareGame(const std::string& game, const GameRunOptions& options = {})
 // Runs troupe again in the folder of `previous` (its files as that run left
 // them), after writing this run's `replay` and `files` there.
 GameRun RerunGame(const GameRun& previous, const GameRunOptions& options = {});
+// Makes a named pipe at `path` (and its folders); throws when it cannot.
+void MakeFifo(const std::filesystem::path& path);
+
 // Reads a named pipe of the run (see GameRunOptions::fifos) until its writer,
 // which may outlive the run, closes it, or until the deadline; returns what came.
 std::string ReadFifo(const GameRun& run, const std::string& relative, int timeout_seconds = 30);

@@ -38,13 +38,13 @@ std::set<std::string> FilesOutsideGolden(const GameRun& run) {
 }
 
 GameRun UpdatedGame() {
-  GameRun run = RunGame("golden_check", {.replay = kReplay, .copy_to = "game"});
+  GameRun run = PrepareGame("golden_check", {.replay = kReplay, .copy_to = "game"});
   return RerunGame(run, Check({"--update"}));
 }
 }  // namespace
 
 TEST(GoldenCheck, UpdateSpreadsFramesOverTheReplayThenCheckPasses) {
-  GameRun setup = RunGame("golden_check", {.replay = kReplay, .copy_to = "game"});
+  GameRun setup = PrepareGame("golden_check", {.replay = kReplay, .copy_to = "game"});
   const std::set<std::string> before = FilesOutsideGolden(setup);
   GameRun update = RerunGame(setup, Check({"--update"}));
   ASSERT_EQ(update.exit_code, 0) << update.err;
@@ -139,9 +139,9 @@ TEST(GoldenCheck, FramesOptionPicksFramesAndMissingFramesFail) {
 // A replay kept in golden/ drives the check instead of the game's own, and the
 // run stops after the last frame needed, replay or not.
 TEST(GoldenCheck, UsesTheReplayInGoldenFirst) {
-  GameRun run = RunGame("golden_check", {.replay = "100;256\n",
-                                         .files = {{"golden/sdl_user_input.txt", "4;256\n"}},
-                                         .copy_to = "game"});
+  GameRun run = PrepareGame("golden_check", {.replay = "100;256\n",
+                                             .files = {{"golden/sdl_user_input.txt", "4;256\n"}},
+                                             .copy_to = "game"});
   GameRun update = RerunGame(run, Check({"--update"}));
   EXPECT_EQ(update.exit_code, 0) << update.err;
   EXPECT_EQ(update.out,

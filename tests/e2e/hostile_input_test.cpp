@@ -1,7 +1,3 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,14 +21,16 @@ constexpr const char* kProbe = "resources/component_types/Probe.lua";
 constexpr int kMemoryLimitMb = 512;
 constexpr int kTimeLimitSeconds = 60;
 
-void MakeFifo(const fs::path& path) {
-  fs::create_directories(path.parent_path());
-  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
-}
-
 void MakeLink(const fs::path& path, const fs::path& target) {
   fs::create_directories(path.parent_path());
   fs::create_symlink(target, path);
+}
+
+// Runs the game with `probe` as Probe.lua under the time and memory limits.
+GameRun RunBoundedProbe(const std::string& probe) {
+  return RunGame(kGame, {.files = {{kProbe, probe}},
+                         .timeout_seconds = kTimeLimitSeconds,
+                         .memory_limit_mb = kMemoryLimitMb});
 }
 
 int CountPixels(const Bitmap& frame, Rgb colour) {
@@ -59,9 +57,7 @@ Probe = { OnUpdate = function(self)
   else Application.Quit() end
 end }
 )lua";
-  GameRun run = RunGame(kGame, {.files = {{kProbe, probe}},
-                                .timeout_seconds = kTimeLimitSeconds,
-                                .memory_limit_mb = kMemoryLimitMb});
+  GameRun run = RunBoundedProbe(probe);
   ASSERT_FALSE(run.timed_out);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "");
@@ -101,9 +97,7 @@ Probe = {
   OnUpdate = function(self) if Application.GetFrame() == 3 then Application.Quit() end end
 }
 )lua";
-  GameRun run = RunGame(kGame, {.files = {{kProbe, probe}},
-                                .timeout_seconds = kTimeLimitSeconds,
-                                .memory_limit_mb = kMemoryLimitMb});
+  GameRun run = RunBoundedProbe(probe);
   ASSERT_FALSE(run.timed_out);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -123,9 +117,7 @@ Probe = { OnUpdate = function(self)
   else Application.Quit() end
 end }
 )lua";
-  GameRun run = RunGame(kGame, {.files = {{kProbe, probe}},
-                                .timeout_seconds = kTimeLimitSeconds,
-                                .memory_limit_mb = kMemoryLimitMb});
+  GameRun run = RunBoundedProbe(probe);
   ASSERT_FALSE(run.timed_out);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "");

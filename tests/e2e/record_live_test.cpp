@@ -83,32 +83,28 @@ struct LineReader {
         scanned = end + 1;
         if (std::regex_match(line, pattern)) return true;
       }
-      if (!ReadSome(deadline)) return false;
+      if (ReadSome(deadline) != Read::kSome) return false;
     }
   }
   // Reads to EOF; false at the deadline.
   bool ReadAll(Clock::time_point deadline) {
     while (true) {
-      pollfd p{fd, POLLIN, 0};
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-      char buffer[4096];
-      const ssize_t n = read(fd, buffer, sizeof(buffer));
-      if (n <= 0) return true;
-      text.append(buffer, static_cast<size_t>(n));
+      const Read got = ReadSome(deadline);
+      if (got != Read::kSome) return got == Read::kEnd;
     }
   }
 
  private:
-  bool ReadSome(Clock::time_point deadline) {
+  enum class Read { kSome, kEnd, kDeadline };  // kEnd: EOF or a read error
+  Read ReadSome(Clock::time_point deadline) {
     pollfd p{fd, POLLIN, 0};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return Read::kDeadline;
     char buffer[4096];
     const ssize_t n = read(fd, buffer, sizeof(buffer));
-    if (n <= 0) return false;
+    if (n <= 0) return Read::kEnd;
     text.append(buffer, static_cast<size_t>(n));
-    return true;
+    return Read::kSome;
   }
 };
 

@@ -5,9 +5,6 @@
 
 #include "game_run.h"
 
-namespace {
-}  // namespace
-
 // render_shapes draws one check per frame, 0 to 3, and quits in frame 4. The
 // window is 640 x 360 on white.
 TEST(Shapes, RectanglesAndLinesInTheirPassesAndOrders) {
