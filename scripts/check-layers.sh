@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fails when an #include "..." in src/ goes against the layer order: a file may
-# include its own folder, a lower layer, or a sibling folder listed below.
+# Fails when an #include in src/ goes against the layer order: a file may
+# include its own folder, a lower layer, or a sibling folder listed below. A
+# project header must be included with quotes and named from src/ (no "..").
 # Known violations are listed in scripts/layer-exceptions.txt ("file -> include",
 # one a line); a violation missing from that list fails, and so does an entry
 # that no longer happens, so the list can only shrink.
@@ -10,17 +11,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 src=${1:-$here/../src}
 exceptions=$(realpath -m "${2:-$here/layer-exceptions.txt}")
 
-# The layers, lowest first (a layer may take several rows). A file belongs to the
-# first row whose path (under src/) starts its name; "sibling A B" lets folder A
-# include folder B of the same layer.
+# The layers, lowest first, by folder; "sibling A B" lets folder A include
+# folder B of the same layer.
 read -r -d '' table <<'TABLE' || true
-layer base        core/json_file. core/process_exit. core/renderer. core/numbers. core/harness_mode.
-layer base        core/closest_names. core/profiler. core/actor_id. core/regular_file. core/url_opener.
+layer base        base/json_file. base/process_exit. base/renderer. base/numbers. base/harness_mode.
+layer base        base/closest_names. base/profiler. base/actor_id. base/regular_file. base/url_opener.
 layer subsystems  input/ audio/ render/ physics/ particles/ helper/
 layer scripting   scripting/
 layer scene       scene/
 layer api         api/
-layer application core/engine. core/main. core/command_line. core/golden_check.
+layer application app/engine. app/main. app/command_line. app/golden_check.
 sibling audio/     helper/
 sibling render/    helper/
 sibling particles/ render/
@@ -29,6 +29,23 @@ TABLE
 cd "$src"
 files=$(find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | LC_ALL=C sort)
 [ -n "$files" ] || { echo "check-layers: no sources under $src" >&2; exit 1; }
+folders=$(find . -mindepth 1 -maxdepth 1 -type d | sed 's|^\./||' | LC_ALL=C sort)
+
+# Includes that hide their layer: a project folder in angle brackets, or a path
+# through "..". These are never allowed, so they have no exceptions file.
+hidden=$(
+  for file in $files; do
+    sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*\(["<][^">]*[">]\).*/\1/p' "$file" |
+      while IFS= read -r inc; do
+        path=${inc:1:${#inc}-2}
+        case "$inc" in
+          *..*) echo "  src/$file -> $path (a path through ..)" ;;
+          \<*) for folder in $folders; do
+                 [ "${path%%/*}" = "$folder" ] && echo "  src/$file -> $path (a project header in angle brackets)"
+               done ;;
+        esac
+      done
+  done)
 
 # One "file -> include (why)" line per violation.
 violations=$(
@@ -72,6 +89,11 @@ new=$(LC_ALL=C comm -23 <(printf '%s\n' "$found" | sed '/^$/d') <(printf '%s\n' 
 stale=$(LC_ALL=C comm -13 <(printf '%s\n' "$found" | sed '/^$/d') <(printf '%s\n' "$allowed" | sed '/^$/d'))
 
 status=0
+if [ -n "$hidden" ]; then
+  echo "Includes that hide their layer (name project headers in quotes, from src/):"
+  printf '%s\n' "$hidden"
+  status=1
+fi
 if [ -n "$new" ]; then
   echo "Includes against the layer order (base < subsystems < scripting < scene < api < application):"
   while IFS= read -r line; do printf '%s\n' "$violations" | grep -F -- "$line (" | sed 's/^/  src\//'; done <<< "$new"

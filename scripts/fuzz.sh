@@ -24,12 +24,14 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$com
   -DTROUPE_FUZZ=ON -DTROUPE_SANITIZE=ON -DTROUPE_TESTS=OFF >/dev/null
 targets=(replay json_overrides key_names)
 cmake --build "$build" -j "$jobs" --target "${targets[@]/%/_fuzz}"
+mkdir -p "$build/artifacts"
 
 for target in "${targets[@]}"; do
   scratch="$(mktemp -d)"
   echo "fuzz: $target for $seconds s"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/artifacts/" \
     -print_final_stats=1 "$scratch" "$root/tests/fuzz/corpus/$target"
   rm -rf "$scratch"
 done

@@ -1,8 +1,8 @@
 #include <chrono>
 #include <thread>
 
-#include "core/process_exit.h"
-#include "core/url_opener.h"
+#include "base/process_exit.h"
+#include "base/url_opener.h"
 #include "helper/helper.h"
 #include "api/api.h"
 #include "scripting/lua_binding.h"

@@ -7,11 +7,11 @@
 
 #include <SDL2/SDL_mixer.h>
 
-#include "core/closest_names.h"
-#include "core/harness_mode.h"
-#include "core/numbers.h"
-#include "core/process_exit.h"
-#include "core/regular_file.h"
+#include "base/closest_names.h"
+#include "base/harness_mode.h"
+#include "base/numbers.h"
+#include "base/process_exit.h"
+#include "base/regular_file.h"
 #include "helper/helper.h"
 
 namespace Audio {

@@ -5,8 +5,8 @@
 #include <ext/stdio_filebuf.h>
 #include <iostream>
 
-#include "core/regular_file.h"
-#include "core/harness_mode.h"
+#include "base/regular_file.h"
+#include "base/harness_mode.h"
 #include "helper/helper.h"
 #include "helper/helper_state.h"
 #include "helper/replay_file.h"

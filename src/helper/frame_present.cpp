@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/process_exit.h"
+#include "base/process_exit.h"
 #include "helper/helper.h"
 #include "helper/helper_state.h"
 

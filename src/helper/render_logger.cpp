@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "helper/copy_clip.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "helper/helper.h"
 #include "helper/helper_state.h"
 

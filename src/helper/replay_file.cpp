@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 namespace Helper {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "core/closest_names.h"
+#include "base/closest_names.h"
 
 namespace Input {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "particles/random_engine.h"
 
-#include "core/actor_id.h"
+#include "base/actor_id.h"
 
 // Particles alive at once that OnStart makes room for; beyond it the arrays grow.
 inline constexpr int kReservedParticles = 10000;

@@ -1,7 +1,7 @@
 #pragma once
 #include <box2d/b2_math.h>
 
-#include "core/actor_id.h"
+#include "base/actor_id.h"
 
 // Handed to the contact callbacks, always as a copy. Points and normals hold the
 // no-value sentinel when the contact has no geometry.

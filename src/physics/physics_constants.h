@@ -1,12 +1,12 @@
 #pragma once
 #include <cstdint>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 // Every number the physics subsystem shares with scripts or with itself lives here once.
 
 // The angle factors and kNoValue (no contact geometry) are shared with the
-// other layers in core/numbers.h.
+// other layers in base/numbers.h.
 inline constexpr float kHalfPi = 1.5707964f;              // bits 0x3FC90FDB
 
 // Below this length a vector is left as it is instead of being normalised.

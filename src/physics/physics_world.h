@@ -4,7 +4,7 @@
 
 #include <box2d/b2_math.h>
 
-#include "core/actor_id.h"
+#include "base/actor_id.h"
 
 class b2Body;
 class b2Fixture;

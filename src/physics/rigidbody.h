@@ -3,7 +3,7 @@
 
 #include <box2d/b2_math.h>
 
-#include "core/actor_id.h"
+#include "base/actor_id.h"
 
 class b2Body;
 

@@ -1,6 +1,6 @@
 #include "render/camera.h"
 
-#include "core/renderer.h"
+#include "base/renderer.h"
 #include "render/draw_math.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 // Pixels per world unit at zoom 1.
 inline constexpr float kPixelsPerUnit = 100.0f;

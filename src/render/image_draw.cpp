@@ -7,9 +7,9 @@
 
 #include <SDL2/SDL_image.h>
 
-#include "core/closest_names.h"
-#include "core/process_exit.h"
-#include "core/renderer.h"
+#include "base/closest_names.h"
+#include "base/process_exit.h"
+#include "base/renderer.h"
 #include "helper/helper.h"
 #include "render/camera.h"
 #include "render/draw_math.h"

@@ -5,7 +5,7 @@
 
 #include <SDL2/SDL_image.h>
 
-#include "core/regular_file.h"
+#include "base/regular_file.h"
 #include "render/image_draw.h"
 #include "render/image_header.h"
 

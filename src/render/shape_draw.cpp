@@ -5,7 +5,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "core/renderer.h"
+#include "base/renderer.h"
 
 namespace {
 // A scene rectangle is an untextured 100 x 100 pixel image scaled by its size.

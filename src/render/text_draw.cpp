@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/closest_names.h"
-#include "core/process_exit.h"
-#include "core/regular_file.h"
-#include "core/renderer.h"
+#include "base/closest_names.h"
+#include "base/process_exit.h"
+#include "base/regular_file.h"
+#include "base/renderer.h"
 #include "render/draw_math.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "core/process_exit.h"
+#include "base/process_exit.h"
 #include "physics/physics_world.h"
 #include "scripting/component.h"
 #include "scripting/lifecycle.h"

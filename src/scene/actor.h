@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/actor_id.h"
+#include "base/actor_id.h"
 #include "scripting/component_map.h"
 #include "scripting/lifecycle_function.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/closest_names.h"
-#include "core/json_file.h"
-#include "core/process_exit.h"
-#include "core/profiler.h"
+#include "base/closest_names.h"
+#include "base/json_file.h"
+#include "base/process_exit.h"
+#include "base/profiler.h"
 #include "render/image_draw.h"
 #include "render/text_draw.h"
 #include "scene/actor.h"

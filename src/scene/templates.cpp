@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/closest_names.h"
-#include "core/json_file.h"
-#include "core/process_exit.h"
+#include "base/closest_names.h"
+#include "base/json_file.h"
+#include "base/process_exit.h"
 #include "scene/actor.h"
 #include "scripting/component.h"
 #include "scripting/lifecycle.h"

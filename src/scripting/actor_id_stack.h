@@ -2,7 +2,7 @@
 // How an ActorId crosses into Lua: as the actor's userdata while the actor
 // lives, as nil once it has gone (a kept CollisionInfo, HitResult or component
 // then reads nil). From Lua: an actor, or nil for none; a gone actor is an error.
-#include "core/actor_id.h"
+#include "base/actor_id.h"
 #include "scripting/lua_binding.h"
 
 class Actor;

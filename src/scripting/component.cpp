@@ -1,6 +1,6 @@
 #include "scripting/component.h"
 
-#include "core/process_exit.h"
+#include "base/process_exit.h"
 #include "particles/particle_system.h"
 #include "physics/rigidbody.h"
 #include "scripting/actor_id_stack.h"

@@ -3,7 +3,7 @@
 
 #include <rapidjson/document.h>
 
-#include "core/actor_id.h"
+#include "base/actor_id.h"
 #include "scripting/component_map.h"
 
 struct lua_State;

@@ -1,6 +1,6 @@
 #include "scripting/lifecycle.h"
 
-#include "core/profiler.h"
+#include "base/profiler.h"
 #include "physics/collision_info.h"
 #include "scripting/lua_binding.h"
 #include "scripting/script_errors.h"

@@ -40,7 +40,7 @@
 
 #include <lua.hpp>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 namespace luab {
 

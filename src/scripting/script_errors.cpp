@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/process_exit.h"
+#include "base/process_exit.h"
 #include "scripting/lua_binding.h"
 
 namespace {

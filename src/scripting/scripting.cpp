@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/closest_names.h"
-#include "core/process_exit.h"
-#include "core/regular_file.h"
+#include "base/closest_names.h"
+#include "base/process_exit.h"
+#include "base/regular_file.h"
 #include "scripting/lua_binding.h"
 #include "scripting/script_errors.h"
 

@@ -7,7 +7,7 @@
 #include <lua.hpp>
 #include <rapidjson/document.h>
 
-#include "core/json_file.h"
+#include "base/json_file.h"
 #include "scripting/component.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

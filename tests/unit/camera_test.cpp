@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/renderer.h"
+#include "base/renderer.h"
 #include "render/camera.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/closest_names.h"
+#include "base/closest_names.h"
 
 namespace {
 const std::vector<std::string> kKeys = {"space", "escape", "enter", "return", "lshift",

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/command_line.h"
+#include "app/command_line.h"
 
 namespace {
 using Action = CommandLine::Action;

@@ -5,7 +5,7 @@
 #include <SDL2/SDL.h>
 #include <glm/vec2.hpp>
 
-#include "core/renderer.h"
+#include "base/renderer.h"
 #include "render/image_draw.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <lua.hpp>
 
-#include "core/renderer.h"
+#include "base/renderer.h"
 #include "render/text_draw.h"
 #include "api/api.h"
 #include "scripting/lua_binding.h"

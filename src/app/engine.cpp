@@ -1,4 +1,4 @@
-#include "core/engine.h"
+#include "app/engine.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,12 +10,12 @@
 
 #include "api/api.h"
 #include "audio/audio.h"
-#include "core/harness_mode.h"
-#include "core/json_file.h"
-#include "core/numbers.h"
-#include "core/process_exit.h"
+#include "base/harness_mode.h"
+#include "base/json_file.h"
+#include "base/numbers.h"
+#include "base/process_exit.h"
 #include "helper/copy_clip.h"
-#include "core/profiler.h"
+#include "base/profiler.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
 #include "input/input.h"

@@ -1,4 +1,4 @@
-#include "core/golden_check.h"
+#include "app/golden_check.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -20,8 +20,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include "core/engine.h"
-#include "core/process_exit.h"
+#include "app/engine.h"
+#include "base/process_exit.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
 #include "scripting/scripting.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/command_line.h"
+#include "app/command_line.h"
 
 // `troupe --check [GAME_DIR] [--update [--frames LIST]]`: runs the game headless
 // with its replay file, saving only the frames it needs, then compares them with

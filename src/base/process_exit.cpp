@@ -1,4 +1,4 @@
-#include "core/process_exit.h"
+#include "base/process_exit.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 
 #include <rapidjson/document.h>
 
-#include "core/renderer.h"
+#include "base/renderer.h"
 
 class Engine {
  public:

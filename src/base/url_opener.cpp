@@ -1,4 +1,4 @@
-#include "core/url_opener.h"
+#include "base/url_opener.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,4 +1,4 @@
-#include "core/profiler.h"
+#include "base/profiler.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/harness_mode.h"
-#include "core/process_exit.h"
+#include "base/harness_mode.h"
+#include "base/process_exit.h"
 
 ProfilerSwitch profiler_switch;
 

@@ -1,4 +1,4 @@
-#include "core/renderer.h"
+#include "base/renderer.h"
 
 namespace {
 // What the drawing passes draw on.

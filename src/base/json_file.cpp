@@ -1,4 +1,4 @@
-#include "core/json_file.h"
+#include "base/json_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/filereadstream.h>
 
-#include "core/process_exit.h"
-#include "core/regular_file.h"
+#include "base/process_exit.h"
+#include "base/regular_file.h"
 
 namespace {
 constexpr size_t kReadBufferSize = 65536;

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <iostream>
 
-#include "core/command_line.h"
-#include "core/engine.h"
-#include "core/golden_check.h"
-#include "core/harness_mode.h"
-#include "core/process_exit.h"
+#include "app/command_line.h"
+#include "app/engine.h"
+#include "app/golden_check.h"
+#include "base/harness_mode.h"
+#include "base/process_exit.h"
 #include "helper/helper.h"
 #include "scripting/scripting.h"
 
