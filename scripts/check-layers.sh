@@ -16,7 +16,7 @@ exceptions=$(realpath -m "${2:-$here/layer-exceptions.txt}")
 read -r -d '' table <<'TABLE' || true
 layer base        base/json_file. base/process_exit. base/renderer. base/numbers. base/harness_mode.
 layer base        base/closest_names. base/profiler. base/actor_id. base/regular_file. base/url_opener.
-layer subsystems  input/ audio/ render/ physics/ particles/ helper/
+layer subsystems  input/ audio/ render/ physics/ particles/ helper/ storage/
 layer scripting   scripting/
 layer scene       scene/
 layer api         api/
@@ -41,7 +41,9 @@ hidden=$(
         case "$inc" in
           *..*) echo "  src/$file -> $path (a path through ..)" ;;
           \<*) for folder in $folders; do
-                 [ "${path%%/*}" = "$folder" ] && echo "  src/$file -> $path (a project header in angle brackets)"
+                 if [ "${path%%/*}" = "$folder" ]; then
+                   echo "  src/$file -> $path (a project header in angle brackets)"
+                 fi
                done ;;
         esac
       done

@@ -34,6 +34,7 @@ const std::string kUsage =
     "  TROUPE_RECORD=FILE as --record (the option wins)\n"
     "  TROUPE_SEED=N      seed math.random with N (harness runs and recordings use 0)\n"
     "  TROUPE_PROFILE=1   print the time of each frame step on standard error at exit\n"
+    "  TROUPE_SAVE_DIR=DIR keep the game's saves (Storage) in DIR\n"
     "  SDL_VIDEODRIVER, SDL_RENDER_DRIVER, SDL_AUDIODRIVER and other SDL_* hints\n"
     "                     e.g. dummy, software, dummy for a run without a screen\n"
     "\n"
@@ -149,6 +150,7 @@ void ReadEnvironment(CommandLine& command) {
     const char* record = std::getenv("TROUPE_RECORD");
     if (record != nullptr) command.record_path = record;
   }
+  if (const char* save_dir = std::getenv("TROUPE_SAVE_DIR")) command.save_dir = save_dir;
   const char* seed = std::getenv("TROUPE_SEED");
   if (seed != nullptr) {
     long long value = 0;

@@ -30,10 +30,22 @@
 #include "scene/templates.h"
 #include "scripting/event_bus.h"
 #include "scripting/scripting.h"
+#include "storage/save_folder.h"
 
 namespace {
 constexpr const char* kGameConfigPath = "resources/game.config";
 constexpr const char* kRenderingConfigPath = "resources/rendering.config";
+
+// game_id names the save folder; without it the title, made safe, does.
+std::string GameId(const rapidjson::Document& game_config, const std::string& title) {
+  if (!game_config.HasMember("game_id")) return GameIdFromTitle(title);
+  std::string id = JsonString(game_config["game_id"], "game_id", kGameConfigPath);
+  if (!IsValidSaveName(id)) {
+    ExitWithMessage(std::string("error: game_id in ") + kGameConfigPath +
+                    " must be 1 to 64 letters, digits, - or _\n");
+  }
+  return id;
+}
 
 void ReadOptionalInt(const rapidjson::Document& doc, const char* key, int& value) {
   if (doc.IsObject() && doc.HasMember(key)) value = JsonInt(doc[key], key, kRenderingConfigPath);
@@ -106,6 +118,7 @@ bool Engine::Initialize() {
   if (game_config.HasMember("game_title")) {
     title = JsonString(game_config["game_title"], "game_title", kGameConfigPath);
   }
+  ConfigureSaveFolder(HarnessModeRequested(), GameId(game_config, title));
 
   auto new_renderer = std::make_shared<Renderer>();
   ResetCamera();
