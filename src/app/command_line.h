@@ -15,10 +15,11 @@ constexpr int kExitMisuse = 2;       // a bad option, argument or variable; noth
 constexpr int64_t kDefaultRandomSeed = 0;
 
 struct CommandLine {
-  enum class Action { Run, Check, Help, Version, Misuse };
+  enum class Action { Run, Check, Pack, Help, Version, Misuse };
   Action action = Action::Run;
   std::string game_dir;          // empty: the current folder
   std::string record_path;       // --record FILE, else TROUPE_RECORD; empty: no recording
+  std::string output;            // --pack/--fuse -o FILE
   bool update = false;           // --check --update: write the golden frames
   std::vector<int32_t> frames;   // --frames, ascending, without repeats
   std::optional<int64_t> seed;   // TROUPE_SEED

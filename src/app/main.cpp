@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/engine.h"
+#include "app/game_pack.h"
 #include "app/golden_check.h"
 #include "base/harness_mode.h"
 #include "base/process_exit.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
       Refuse(command.problem);
     case CommandLine::Action::Check:
       ExitProcess(RunGoldenCheck(command));
+    case CommandLine::Action::Pack:
+      ExitProcess(PackGame(command.game_dir, command.output));
     case CommandLine::Action::Run:
       break;
   }
