@@ -31,8 +31,8 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // For a run or a check, adds AUTOGRADER, TROUPE_RECORD (when --record is
-// absent) and TROUPE_SEED: the one reading of these variables. A TROUPE_SEED that is not a whole number turns the action into
-// Misuse.
+// absent) and TROUPE_SEED: the one reading of these variables. A TROUPE_SEED
+// that is not a whole number turns the action into Misuse.
 void ReadEnvironment(CommandLine& command);
 
 // The seed math.random gets, if any: TROUPE_SEED, else the default seed for a

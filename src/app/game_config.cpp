@@ -45,7 +45,9 @@ StartupConfig ReadStartupConfig() {
   rapidjson::Document game;
   ReadObjectFile(path, game);
   config.rendering = ReadRenderingConfig();
-  if (game.HasMember("game_title")) config.game.title = JsonString(game["game_title"], "game_title", path);
+  if (game.HasMember("game_title")) {
+    config.game.title = JsonString(game["game_title"], "game_title", path);
+  }
   if (!game.HasMember("initial_scene")) {
     config.game.initial_scene_problem = "error: initial_scene unspecified";
   } else if (!game["initial_scene"].IsString()) {

@@ -44,7 +44,8 @@ std::optional<int32_t> FrameOfFileName(std::string_view name, const char* suffix
   }
   const std::string_view digits =
       name.substr(kFramePrefix.size(), name.size() - kFramePrefix.size() - tail.size());
-  if (digits.size() > kMaxFrameDigits || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+  if (digits.size() > kMaxFrameDigits ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos) {
     return std::nullopt;
   }
   long long frame = 0;

@@ -22,7 +22,7 @@ inline constexpr const char* kRenderingConfig = "resources/rendering.config";
 // file's stem.
 struct ResourceFolder {
   const char* folder;
-  const char* extension;  // of the file a name stands for; "" when every file of the folder counts
+  const char* extension;  // of the file a name stands for; "": every file of the folder
 };
 inline constexpr ResourceFolder kComponentTypes{"resources/component_types", ""};
 inline constexpr ResourceFolder kActorTemplates{"resources/actor_templates", ""};

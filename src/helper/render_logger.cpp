@@ -24,7 +24,8 @@ void DecideRenderLogger() {
   render_logger_state = RenderLoggerState::On;
   render_log.open(GameFolder::kRenderLog, std::ios::out | std::ios::trunc);
   if (!render_log.is_open()) {
-    std::cerr << "Error : Failed to open " << GameFolder::kRenderLog << " for writing." << std::endl;
+    std::cerr << "Error : Failed to open " << GameFolder::kRenderLog << " for writing."
+              << std::endl;
   }
   // On a failed open these writes are lost; drawing goes on regardless.
   render_log << "== RENDER LOGGER ==" << std::endl;
