@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "base/game_archive.h"
+#include "base/game_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +45,7 @@ int Refuse(const std::string& message) {
 bool CollectFiles(const fs::path& game, std::vector<PackedFile>& files, std::string& problem) {
   std::error_code ec;
   uint64_t total = 0;
-  fs::recursive_directory_iterator walk(game / "resources", ec);
+  fs::recursive_directory_iterator walk(game / GameFolder::kResources, ec);
   for (; !ec && walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
     const fs::directory_entry& entry = *walk;
     const std::string name = fs::relative(entry.path(), game, ec).generic_string();
@@ -73,7 +74,7 @@ bool CollectFiles(const fs::path& game, std::vector<PackedFile>& files, std::str
     files.push_back({name, entry.path()});
   }
   if (ec) {
-    problem = "cannot read " + (game / "resources").string() + ": " + ec.message();
+    problem = "cannot read " + (game / GameFolder::kResources).string() + ": " + ec.message();
     return false;
   }
   if (files.size() > kMaxArchiveEntries) {
@@ -124,7 +125,7 @@ std::string WriteArchive(const std::vector<PackedFile>& files, const std::string
 int PackGame(const std::string& game_dir, std::string output) {
   const fs::path game = game_dir.empty() ? fs::path(".") : fs::path(game_dir);
   std::error_code ec;
-  if (!fs::is_directory(game / "resources", ec)) {
+  if (!fs::is_directory(game / GameFolder::kResources, ec)) {
     return Refuse(game.string() + " holds no game (no resources/ folder)");
   }
   if (output.empty()) {

@@ -12,6 +12,8 @@
 
 #include <zip.h>
 
+#include "base/game_folder.h"
+
 namespace {
 struct ZipCloser {
   void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -211,8 +213,8 @@ bool IsValidArchiveName(std::string_view name, std::string& problem) {
     problem = "the entry name " + shown + " is an absolute path";
     return false;
   }
-  if (name.rfind("resources/", 0) != 0) {
-    problem = "the entry " + shown + " is outside resources/";
+  if (name.rfind(GameFolder::kResources, 0) != 0) {
+    problem = "the entry " + shown + " is outside " + GameFolder::kResources;
     return false;
   }
   std::string_view parts = name;
