@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include "base/game_files.h"
 #include "base/closest_names.h"
 #include "base/game_folder.h"
 #include "base/process_exit.h"
@@ -124,8 +125,7 @@ SDL_Texture* GetImage(const std::string& name) {
   if (found != state.textures.end()) return found->second;
 
   const std::string path = ImageFilePath(name);
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
+  if (!GameFileExists(path)) {
     ExitWithMessage("error: missing image " + name,
                     "note: " + MissingNameNote("image", name,
                                                GameFolder::ResourceNames(GameFolder::kImages)));
