@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "scripting/actor_id_stack.h"
@@ -55,12 +56,13 @@ size_t HeldBytes(lua_State* L, int index) {
 // Registers T as a native component type: its table entry, and its class under
 // T::kTypeName, owned by Lua, with T() as constructor and the identity
 // properties every component has (enabled, key, type, actor). `HeldBytes`, when
-// given, is what a component holds outside its userdata. The caller adds the
+// given, is the member function `size_t () const` that tells what a component
+// holds outside its userdata. The caller adds the
 // type's methods and its own properties to the class returned.
-template <class T, size_t (T::*HeldBytes)() const = nullptr>
+template <class T, auto HeldBytes = nullptr>
 luab::Class<T> RegisterNativeComponentClass(lua_State* L) {
   NativeComponentType type{T::kTypeName, &native_component_detail::PushNew<T>};
-  if constexpr (HeldBytes != nullptr) {
+  if constexpr (!std::is_null_pointer_v<decltype(HeldBytes)>) {
     type.held_bytes = &native_component_detail::HeldBytes<T, HeldBytes>;
   }
   RegisterNativeComponentType(type);
