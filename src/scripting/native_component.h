@@ -56,9 +56,9 @@ size_t HeldBytes(lua_State* L, int index) {
 // Registers T as a native component type: its table entry, and its class under
 // T::kTypeName, owned by Lua, with T() as constructor and the identity
 // properties every component has (enabled, key, type, actor). `HeldBytes`, when
-// given, is the member function `size_t () const` that tells what a component
-// holds outside its userdata. The caller adds the
-// type's methods and its own properties to the class returned.
+// given, is T's member function `size_t () const` that tells what a component
+// holds outside its userdata. The caller adds the type's methods and its own
+// properties to the class returned.
 template <class T, auto HeldBytes = nullptr>
 luab::Class<T> RegisterNativeComponentClass(lua_State* L) {
   NativeComponentType type{T::kTypeName, &native_component_detail::PushNew<T>};
