@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   if (!record_path.empty() && !Helper::StartRecording(record_path.string(), error)) {
     Fail("cannot write the recording " + command.record_path + ": " + error);
   }
-  const bool harness = HarnessModeRequested();
-  if (auto seed = ChooseRandomSeed(command, harness)) SetRandomSeed(*seed);
+  SetHarnessMode(command.harness);
+  if (auto seed = ChooseRandomSeed(command, command.harness)) SetRandomSeed(*seed);
   RunGameAndExit();
 }
