@@ -34,8 +34,8 @@ class b2Body;
   PROPERTY(float, trigger_radius, 0.5f)
 
 // What a template or a JSON entry sets, and what a copy copies as a whole (so a
-// new property cannot be left out of a hand-written copy). The actor it names
-// is the one fixtures built by OnStart name while it lives.
+// new property cannot be left out of a hand-written copy). Fixtures built by
+// OnStart name its actor while that actor lives.
 struct RigidbodyDefinition : ComponentIdentity {
   static constexpr const char* kTypeName = "Rigidbody";
   RigidbodyDefinition() : ComponentIdentity(kTypeName) {}
