@@ -6,7 +6,7 @@
 #include <SDL2/SDL_image.h>
 
 #include "base/regular_file.h"
-#include "render/image_draw.h"
+#include "render/image_cache.h"
 #include "render/image_header.h"
 
 namespace {
