@@ -15,7 +15,6 @@
 #include "base/game_folder.h"
 #include "base/harness_mode.h"
 #include "base/process_exit.h"
-#include "helper/copy_clip.h"
 #include "base/profiler.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
@@ -23,8 +22,7 @@
 #include "particles/particle_system.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
-#include "render/image_draw.h"
-#include "render/image_pixels.h"
+#include "render/draw_passes.h"
 #include "render/text_draw.h"
 #include "scene/actor.h"
 #include "scene/actor_registry.h"
@@ -75,7 +73,6 @@ void StartServices() {
   TTF_Init();
   InitializeScripting(&RegisterScriptingApi);
   IMG_Init(IMG_INIT_PNG);
-  Helper::SetTexturePixelSource(&ImageTexturePixels);
   LoadTemplates();
   Audio::Init();
   Input::Init();

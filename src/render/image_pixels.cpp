@@ -8,7 +8,7 @@
 #include "base/game_files.h"
 #include "base/game_folder.h"
 #include "base/regular_file.h"
-#include "render/image_draw.h"
+#include "render/image_cache.h"
 #include "render/image_header.h"
 
 namespace {
