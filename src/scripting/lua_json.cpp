@@ -253,8 +253,10 @@ bool PushJsonAsLuaValue(lua_State* L, std::string_view text) {
   // checked before anything reaches Lua. A memory stream, unlike Parse(text),
   // skips no byte-order mark, and it reads a NUL byte as the end: all of the
   // text must have been read.
+  // Full precision: a float read back is the float that was written, to the bit.
   rapidjson::MemoryStream stream(text.data(), text.size());
-  document.ParseStream<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(stream);
+  document.ParseStream<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+                       rapidjson::kParseFullPrecisionFlag>(stream);
   if (document.HasParseError() || stream.Tell() != text.size() || !WithinDepth(document, 1)) {
     return false;
   }

@@ -259,6 +259,8 @@ TEST_F(LuaJson, EveryValueComesBackAsItWas) {
       "{1, 2.5, 'x', true, {a = {b = {c = math.maxinteger}}}, [7] = math.mininteger}",
       "{['-0'] = 1, ['1.0'] = 2, [''] = 3, ['\\0'] = 4}",
       "{[-5] = 'neg', [0] = 'zero', name = 'héllo'}",
+      // Floats whose shortest text a quick parse reads back one bit off.
+      "{1.8446744084414568e19, 0.1, 1/3, 5e-324, 1.7976931348623157e308, -2.2250738585072014e-308}",
   };
   for (const char* lua : values) {
     const std::string text = Encode(lua);
