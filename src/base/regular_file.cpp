@@ -28,8 +28,7 @@ FILE* OpenRegularFile(const std::string& path) {
   return file;
 }
 
-SDL_RWops* OpenRegularFileRW(const std::string& path) {
-  FILE* file = OpenRegularFile(path);
+SDL_RWops* ReadOpsOwning(FILE* file) {
   if (file == nullptr) return nullptr;
   SDL_RWops* ops = SDL_RWFromFP(file, SDL_TRUE);
   if (ops == nullptr) std::fclose(file);
