@@ -3,6 +3,7 @@
 #include "base/process_exit.h"
 #include "particles/particle_system.h"
 #include "physics/rigidbody.h"
+#include "scripting/event_bus.h"
 #include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
 #include "scripting/scripting.h"
@@ -76,6 +77,7 @@ void ApplyComponentOverrides(const ComponentRef& component, const rapidjson::Val
 void ReleaseComponent(const ComponentRef& component) {
   lua_State* L = LuaState();
   if (L == nullptr || component == nullptr) return;
+  EndSubscriptionsOf(*component);
   component->Push();  // stack: component
   size_t bytes = 0;
   if (const ParticleSystem* system = luab::TestLiveInstance<ParticleSystem>(L, -1)) {
