@@ -9,8 +9,8 @@ constexpr int kExitToolFailed = 1;
 // OnDestroy functions while every engine service still exists), runs the exit
 // reports, flushes the output streams and exits with `code`: 0 for every way a
 // game ends; only the command-line tools (a failed golden check, a misused
-// option, a recording that failed) give others. Re-entered from an OnDestroy that runs during the
-// release, it exits at once.
+// option, a recording that failed) give others. Re-entered from an OnDestroy
+// that runs during the release, it exits at once.
 [[noreturn]] void ExitProcess(int code = 0);
 
 // Prints `message` to standard output exactly as given (no line break added)
