@@ -145,6 +145,7 @@ void ReadEnvironment(CommandLine& command) {
   if (command.action != CommandLine::Action::Run && command.action != CommandLine::Action::Check) {
     return;
   }
+  command.harness = std::getenv("AUTOGRADER") != nullptr;
   if (command.record_path.empty()) {
     const char* record = std::getenv("TROUPE_RECORD");
     if (record != nullptr) command.record_path = record;

@@ -24,6 +24,7 @@ struct CommandLine {
   bool update = false;           // --check --update: write the golden frames
   std::vector<int32_t> frames;   // --frames, ascending, without repeats
   std::optional<int64_t> seed;   // TROUPE_SEED
+  bool harness = false;          // AUTOGRADER set, to anything: harness mode
   std::string problem;           // Misuse: one line saying what is wrong
 };
 
@@ -31,9 +32,9 @@ struct CommandLine {
 // everything after them; anything malformed gives Action::Misuse.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// For a run or a check, adds TROUPE_RECORD (when --record is absent) and
-// TROUPE_SEED. A TROUPE_SEED that is not a whole number turns the action into
-// Misuse.
+// For a run or a check, adds AUTOGRADER, TROUPE_RECORD (when --record is
+// absent) and TROUPE_SEED: the one reading of these variables. A TROUPE_SEED
+// that is not a whole number turns the action into Misuse.
 void ReadEnvironment(CommandLine& command);
 
 // The seed math.random gets, if any: TROUPE_SEED, else the default seed for a

@@ -1,8 +1,6 @@
 #pragma once
 #include <memory>
 
-#include <rapidjson/document.h>
-
 #include "base/renderer.h"
 
 class Engine {
@@ -11,15 +9,14 @@ class Engine {
   void Run();
 
  private:
-  // Returns true when start-up printed a fatal message and the program must stop.
-  bool Initialize();
+  // Start-up, one step a line; a step that fails leaves through ExitWithMessage.
+  void Initialize();
   // Steps 1 to 3 of the frame: events, actor passes, input roll-over.
   void Update();
   void PumpEvents();
 
   std::shared_ptr<Renderer> renderer;
   bool running = true;
-  rapidjson::Document game_config;
 };
 
 // What `troupe` does with no arguments: runs the game in the current folder and

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
       !Helper::StartRecording(record_path.string(), command.record_path, error)) {
     Fail("cannot write the recording " + command.record_path + ": " + error);
   }
-  const bool harness = HarnessModeRequested();
-  if (auto seed = ChooseRandomSeed(command, harness)) SetRandomSeed(*seed);
+  SetHarnessMode(command.harness);
+  if (auto seed = ChooseRandomSeed(command, command.harness)) SetRandomSeed(*seed);
   RunGameAndExit();
 }

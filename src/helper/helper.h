@@ -17,8 +17,6 @@ int32_t FrameNumber();
 void SetFrameNumber(int32_t frame);
 // NotLoaded until the first poll, which looks for the recorded input.
 ReplayState GetReplayState();
-// Harness mode (AUTOGRADER set) as read at the first poll; false before it.
-bool HarnessModeAtFirstPoll();
 
 // Seconds since the first frame began (its first poll); 0 before it. In
 // harness mode exactly FrameNumber() / 60, so that replays repeat.

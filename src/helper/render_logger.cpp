@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "helper/copy_clip.h"
+#include "base/game_folder.h"
 #include "base/numbers.h"
 #include "helper/helper.h"
 #include "helper/helper_state.h"
@@ -21,9 +22,10 @@ void DecideRenderLogger() {
     return;
   }
   render_logger_state = RenderLoggerState::On;
-  render_log.open("render_logger.txt", std::ios::out | std::ios::trunc);
+  render_log.open(GameFolder::kRenderLog, std::ios::out | std::ios::trunc);
   if (!render_log.is_open()) {
-    std::cerr << "Error : Failed to open render_logger.txt for writing." << std::endl;
+    std::cerr << "Error : Failed to open " << GameFolder::kRenderLog << " for writing."
+              << std::endl;
   }
   // On a failed open these writes are lost; drawing goes on regardless.
   render_log << "== RENDER LOGGER ==" << std::endl;

@@ -8,6 +8,7 @@
 #include <SDL2/SDL_image.h>
 
 #include "base/closest_names.h"
+#include "base/game_folder.h"
 #include "base/process_exit.h"
 #include "base/renderer.h"
 #include "helper/helper.h"
@@ -127,7 +128,7 @@ SDL_Texture* GetImage(const std::string& name) {
   if (!std::filesystem::exists(path, error)) {
     ExitWithMessage("error: missing image " + name,
                     "note: " + MissingNameNote("image", name,
-                                               FileStemsIn("resources/images", ".png")));
+                                               GameFolder::ResourceNames(GameFolder::kImages)));
   }
   // A file that does not decode is cached as an empty texture: it draws nothing.
   SDL_Texture* texture = LoadImageTexture(path);

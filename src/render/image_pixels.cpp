@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include "base/game_folder.h"
 #include "base/regular_file.h"
 #include "render/image_draw.h"
 
@@ -12,7 +13,9 @@ namespace {
 std::unordered_map<SDL_Texture*, SDL_Surface*> texture_pixels;
 }
 
-std::string ImageFilePath(const std::string& name) { return "resources/images/" + name + ".png"; }
+std::string ImageFilePath(const std::string& name) {
+  return GameFolder::ResourcePath(GameFolder::kImages, name);
+}
 
 SDL_Surface* DecodeImageFile(const std::string& path, ImageFileProblem& problem,
                              ImageHeader& header) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/closest_names.h"
+#include "base/game_folder.h"
 #include "base/process_exit.h"
 #include "base/regular_file.h"
 #include "base/renderer.h"
@@ -180,12 +181,12 @@ TTF_Font* GetFont(std::string_view font_name, int size) {
   if (found != text_state.fonts.end()) return found->second;
 
   const std::string name(font_name);
-  const std::filesystem::path path = std::filesystem::path("resources/fonts") / (name + ".ttf");
+  const std::string path = GameFolder::ResourcePath(GameFolder::kFonts, name);
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
     ExitWithMessage("error: font " + name + " missing",
                     "note: " + MissingNameNote("font", name,
-                                               FileStemsIn("resources/fonts", ".ttf")));
+                                               GameFolder::ResourceNames(GameFolder::kFonts)));
   }
   // A size below 1 point has no glyphs to render; such a font stays empty and
   // its text shows nothing, like a file that does not open. So does a size
@@ -196,9 +197,9 @@ TTF_Font* GetFont(std::string_view font_name, int size) {
     std::cerr << "warning: font " << name << " at size " << size << " not opened: sizes above "
               << kMaxFontSize << " points draw nothing" << std::endl;
   } else if (size > 0) {
-    SDL_RWops* file = OpenRegularFileRW(path.string());
+    SDL_RWops* file = OpenRegularFileRW(path);
     if (file == nullptr) {
-      WarnSkippedFile(path.string());
+      WarnSkippedFile(path);
     } else {
       font = TTF_OpenFontRW(file, 1, size);
     }

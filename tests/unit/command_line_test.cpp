@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/command_line.h"
 
 namespace {
@@ -79,5 +81,25 @@ TEST(CommandLine, SeedComesFromTheVariableElseFixedForHarnessRunsAndRecordings) 
   seeded.seed = -7;
   EXPECT_EQ(ChooseRandomSeed(seeded, false), -7);
   EXPECT_EQ(ChooseRandomSeed(seeded, true), -7);
+}
+// Harness mode is AUTOGRADER being set at all, whatever it holds, even nothing.
+TEST(CommandLine, HarnessModeIsAutograderSetToAnything) {
+  struct Case {
+    const char* value;  // null: unset
+    bool harness;
+  };
+  const Case cases[] = {{nullptr, false}, {"", true}, {"1", true}, {"0", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
+    if (c.value == nullptr) {
+      unsetenv("AUTOGRADER");
+    } else {
+      setenv("AUTOGRADER", c.value, 1);
+    }
+    CommandLine command = ParseCommandLine({});
+    ReadEnvironment(command);
+    EXPECT_EQ(command.harness, c.harness);
+  }
+  unsetenv("AUTOGRADER");
 }
 }  // namespace
