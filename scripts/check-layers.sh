@@ -15,7 +15,7 @@ exceptions=$(realpath -m "${2:-$here/layer-exceptions.txt}")
 # folder B of the same layer.
 read -r -d '' table <<'TABLE' || true
 layer base        base/
-layer subsystems  input/ audio/ render/ physics/ particles/ helper/
+layer subsystems  input/ audio/ render/ physics/ particles/ helper/ storage/
 layer scripting   scripting/
 layer scene       scene/
 layer api         api/
@@ -40,7 +40,9 @@ hidden=$(
         case "$inc" in
           *..*) echo "  src/$file -> $path (a path through ..)" ;;
           \<*) for folder in $folders; do
-                 [ "${path%%/*}" = "$folder" ] && echo "  src/$file -> $path (a project header in angle brackets)"
+                 if [ "${path%%/*}" = "$folder" ]; then
+                   echo "  src/$file -> $path (a project header in angle brackets)"
+                 fi
                done ;;
         esac
       done

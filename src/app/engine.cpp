@@ -14,7 +14,6 @@
 #include "base/game_folder.h"
 #include "base/harness_mode.h"
 #include "base/process_exit.h"
-#include "helper/copy_clip.h"
 #include "base/profiler.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
@@ -22,14 +21,14 @@
 #include "particles/particle_system.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
-#include "render/image_draw.h"
-#include "render/image_pixels.h"
+#include "render/draw_passes.h"
 #include "render/text_draw.h"
 #include "scene/actor.h"
 #include "scene/actor_registry.h"
 #include "scene/templates.h"
 #include "scripting/event_bus.h"
 #include "scripting/scripting.h"
+#include "storage/save_folder.h"
 
 namespace {
 // The folder holds a game: resources/ and its game.config.
@@ -74,7 +73,6 @@ void StartServices() {
   TTF_Init();
   InitializeScripting(&RegisterScriptingApi);
   IMG_Init(IMG_INIT_PNG);
-  Helper::SetTexturePixelSource(&ImageTexturePixels);
   LoadTemplates();
   Audio::Init();
   Input::Init();
@@ -119,6 +117,7 @@ void Engine::Initialize() {
   SDL_Init(SDL_INIT_VIDEO);
   RequireGameFolder();
   const StartupConfig config = ReadStartupConfig();
+  ConfigureSaveFolder(HarnessMode(), config.game.game_id);
   renderer = OpenWindow(config.game.title, config.rendering);
   StartServices();
   LoadInitialScene(config.game);

@@ -8,6 +8,7 @@
 #include "base/json_file.h"
 #include "base/numbers.h"
 #include "base/process_exit.h"
+#include "storage/save_folder.h"
 
 namespace {
 // The file as one JSON object; anything else ends the process.
@@ -20,6 +21,17 @@ void ReadObjectFile(const char* path, rapidjson::Document& document) {
 
 void ReadOptionalInt(const rapidjson::Document& document, const char* key, int& value) {
   if (document.HasMember(key)) value = JsonInt(document[key], key, GameFolder::kRenderingConfig);
+}
+
+// game_id names the save folder; without it the title, made safe, does.
+std::string ReadGameId(const rapidjson::Document& game, const std::string& title) {
+  if (!game.HasMember("game_id")) return GameIdFromTitle(title);
+  std::string id = JsonString(game["game_id"], "game_id", GameFolder::kGameConfig);
+  if (!IsValidSaveName(id)) {
+    ExitWithMessage(std::string("error: game_id in ") + GameFolder::kGameConfig +
+                    " must be 1 to 64 letters, digits, - or _\n");
+  }
+  return id;
 }
 
 RenderingConfig ReadRenderingConfig() {
@@ -48,6 +60,7 @@ StartupConfig ReadStartupConfig() {
   if (game.HasMember("game_title")) {
     config.game.title = JsonString(game["game_title"], "game_title", path);
   }
+  config.game.game_id = ReadGameId(game, config.game.title);
   if (!game.HasMember("initial_scene")) {
     config.game.initial_scene_problem = "error: initial_scene unspecified";
   } else if (!game["initial_scene"].IsString()) {

@@ -8,6 +8,7 @@
 // resources/game.config.
 struct GameConfig {
   std::string title;          // "game_title"; empty when absent
+  std::string game_id;        // "game_id", else the title made safe: names the save folder
   std::string initial_scene;  // "initial_scene"; required
   // Start-up reports a missing or mistyped "initial_scene" only when it comes
   // to load the scene, after the component types and templates have loaded

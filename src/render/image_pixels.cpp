@@ -7,7 +7,7 @@
 
 #include "base/game_folder.h"
 #include "base/regular_file.h"
-#include "render/image_draw.h"
+#include "render/image_cache.h"
 
 namespace {
 std::unordered_map<SDL_Texture*, SDL_Surface*> texture_pixels;

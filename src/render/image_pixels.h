@@ -34,9 +34,10 @@ std::string DescribeImageFileProblem(ImageFileProblem problem, const ImageHeader
 // error.
 SDL_Surface* LoadImageSurface(const std::string& path);
 
-// For Helper::SetTexturePixelSource: the pixels of a texture that GetImage
-// made, converted exactly as SDL_CreateTextureFromSurface converted them.
-// Decoded again on first use and kept for the run (one per image at most).
+// For the clipped copy (clipped_copy.h): the pixels of a texture that GetImage
+// made, converted exactly as SDL_CreateTextureFromSurface converted them, or
+// null for a texture of no image. Decoded again on first use and kept for the
+// run (one per image at most).
 SDL_Surface* ImageTexturePixels(SDL_Texture* texture);
 
 // A generated image has no file to decode again: its texture's pixels are kept

@@ -9,7 +9,6 @@
 #include <iostream>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "base/closest_names.h"
 #include "base/game_folder.h"
@@ -17,6 +16,7 @@
 #include "base/regular_file.h"
 #include "base/renderer.h"
 #include "render/draw_math.h"
+#include "render/draw_queue.h"
 
 namespace {
 struct TextDrawRequest {
@@ -25,6 +25,16 @@ struct TextDrawRequest {
   std::string font_key;      // name + "_" + size
   SDL_Color color{255, 255, 255, 255};
   int32_t x = 0, y = 0;  // window pixels, top-left
+
+  void ResetKeepingStorage() {
+    std::string content_buffer = std::move(content);
+    std::string font_key_buffer = std::move(font_key);
+    *this = TextDrawRequest{};
+    content = std::move(content_buffer);
+    content.clear();
+    font_key = std::move(font_key_buffer);
+    font_key.clear();
+  }
 };
 
 struct CachedText {
@@ -41,10 +51,8 @@ struct CachedText {
 
 // The text side of rendering.
 struct TextDrawState {
-  // Requests in call order. Slots past queue_size keep their strings' storage,
-  // so steady frames of text reuse it instead of allocating.
-  std::vector<TextDrawRequest> queue;
-  size_t queue_size = 0;
+  // Requests in call order.
+  DrawQueue<TextDrawRequest> queue;
 
   std::unordered_map<std::string, TTF_Font*> fonts;
 
@@ -231,8 +239,7 @@ void SetMaxWholeTextPixels(int64_t pixels) { text_state.max_whole_pixels = pixel
 
 void DrawText() {
   SDL_RenderSetScale(SdlRenderer(), 1.0f, 1.0f);
-  for (size_t i = 0; i < text_state.queue_size; ++i) {
-    const TextDrawRequest& request = text_state.queue[i];
+  for (const TextDrawRequest& request : text_state.queue) {
     BuildTextKey(text_state.text_key_buffer, request.content, request.font_key, request.color);
     CachedText* entry = FindText(text_state.text_key_buffer);
     if (entry == nullptr) {
@@ -271,10 +278,10 @@ void DrawText() {
     const SDL_Rect destination{request.x + entry->offset, request.y, width, height};
     SDL_RenderCopy(SdlRenderer(), texture, nullptr, &destination);
   }
-  text_state.queue_size = 0;
+  text_state.queue.clear();
 }
 
-void ClearTextQueue() { text_state.queue_size = 0; }
+void ClearTextQueue() { text_state.queue.clear(); }
 
 namespace Text {
 void Draw(std::string_view content, float x, float y, std::string_view font_name,
@@ -282,8 +289,7 @@ void Draw(std::string_view content, float x, float y, std::string_view font_name
   const int size = TruncateToInt32(font_size);
   TTF_Font* font = GetFont(font_name, size);  // a missing font ends the run here
 
-  if (text_state.queue_size == text_state.queue.size()) text_state.queue.emplace_back();
-  TextDrawRequest& request = text_state.queue[text_state.queue_size++];
+  TextDrawRequest& request = text_state.queue.Append();
   if (content.size() > kMaxTextBytes) {
     if (!text_state.warned_cut) {
       std::cerr << "warning: Text.Draw of " << content.size() << " bytes draws its first "

@@ -8,7 +8,7 @@
 #include "base/json_file.h"
 #include "base/process_exit.h"
 #include "base/profiler.h"
-#include "render/image_draw.h"
+#include "render/draw_queues.h"
 #include "render/text_draw.h"
 #include "scene/actor.h"
 #include "scene/templates.h"

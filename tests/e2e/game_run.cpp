@@ -92,6 +92,7 @@ void Execute(GameRun& run, const GameRunOptions& options) {
     unsetenv("RENDERLOGGER");
     unsetenv("TROUPE_RECORD");
     unsetenv("TROUPE_SEED");
+    unsetenv("TROUPE_SAVE_DIR");
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -31,6 +31,8 @@ TEST(CommandLine, ParsesArgumentsAndOptions) {
       {{"demo", "--help", "--bogus"}, Action::Help, "", "", false, {}},
       {{"-h"}, Action::Help, "", "", false, {}},
       {{"--version", "x", "y"}, Action::Version, "", "", false, {}},
+      {{"--pack", "demo"}, Action::Pack, "demo", "", false, {}},
+      {{"-o", "out.troupe", "demo", "--pack"}, Action::Pack, "demo", "", false, {}},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -41,6 +43,7 @@ TEST(CommandLine, ParsesArgumentsAndOptions) {
     EXPECT_EQ(command.update, c.update);
     EXPECT_EQ(command.frames, c.frames);
   }
+  EXPECT_EQ(ParseCommandLine({"--pack", "demo", "-o", "a.troupe"}).output, "a.troupe");
 }
 
 TEST(CommandLine, RefusesMalformedCommandLines) {
@@ -61,6 +64,12 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
       {"--check", "--update", "--frames", "1.5"},
       {"--check", "--update", "--frames", "2147483648"},
       {"--check", "--record", "play.txt"},
+      {"--pack"},
+      {"--pack", "demo", "--check"},
+      {"--pack", "demo", "--record", "x"},
+      {"--pack", "demo", "-o"},
+      {"--pack", "demo", "-o", ""},
+      {"demo", "-o", "x.troupe"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
