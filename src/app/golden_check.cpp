@@ -22,6 +22,7 @@
 #include <SDL2/SDL_image.h>
 
 #include "app/engine.h"
+#include "base/game_files.h"
 #include "base/game_folder.h"
 #include "base/harness_mode.h"
 #include "base/process_exit.h"
@@ -144,7 +145,7 @@ bool CaptureFrames(const fs::path& game, const std::string& replay,
 Surface LoadRgb(const fs::path& path, std::string& problem) {
   ImageFileProblem why = ImageFileProblem::kNone;
   ImageHeader header;
-  Surface loaded(DecodeImageFile(path.string(), why, header));
+  Surface loaded(DecodeImageFile(OpenRegularFileRW(path.string()), why, header));
   if (!loaded) {
     problem = DescribeImageFileProblem(why, header);
     return nullptr;
@@ -313,7 +314,9 @@ int RunGoldenCheck(const CommandLine& command) {
   const fs::path golden_folder =
       command.game_dir.empty() ? fs::path(kGoldenFolder) : game / kGoldenFolder;
   std::error_code ec;
-  if (!fs::is_directory(game / GameFolder::kResources, ec)) {
+  // A game played from an archive brings its own resources/; the folder then
+  // only holds the golden frames and the replay file.
+  if (!GameRunsFromArchive() && !fs::is_directory(game / GameFolder::kResources, ec)) {
     std::cerr << "troupe: " << game.string() << " holds no game (no " << GameFolder::kResources
               << " folder)" << std::endl;
     return kExitMisuse;

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include "base/game_files.h"
 #include "base/game_folder.h"
 #include "base/regular_file.h"
 #include "render/image_cache.h"
@@ -17,10 +18,8 @@ std::string ImageFilePath(const std::string& name) {
   return GameFolder::ResourcePath(GameFolder::kImages, name);
 }
 
-SDL_Surface* DecodeImageFile(const std::string& path, ImageFileProblem& problem,
-                             ImageHeader& header) {
+SDL_Surface* DecodeImageFile(SDL_RWops* file, ImageFileProblem& problem, ImageHeader& header) {
   header = ImageHeader{};
-  SDL_RWops* file = OpenRegularFileRW(path);
   if (file == nullptr) {
     problem = ImageFileProblem::kNotRegularFile;
     return nullptr;
@@ -56,7 +55,7 @@ std::string DescribeImageFileProblem(ImageFileProblem problem, const ImageHeader
 SDL_Surface* LoadImageSurface(const std::string& path) {
   ImageFileProblem problem = ImageFileProblem::kNone;
   ImageHeader header;
-  SDL_Surface* surface = DecodeImageFile(path, problem, header);
+  SDL_Surface* surface = DecodeImageFile(OpenGameFileRW(path), problem, header);
   switch (problem) {
     case ImageFileProblem::kNotRegularFile:
       WarnSkippedFile(path);
