@@ -337,13 +337,13 @@ const SkippedFileCase kSkippedFiles[] = {
     {"image declaring a million pixels a side", "Image.DrawUI('huge', 0, 0)", nullptr,
      "warning: image resources/images/huge.png declares 1000000x1000000 pixels, more than 16384 a "
      "side; not drawn\n"},
-    {"GIF of 35 bytes whose frame is 20000 pixels a side", "Image.DrawUI('bigframe', 0, 0)",
+    {"GIF of 29 bytes whose frame is 20000 pixels a side", "Image.DrawUI('bigframe', 0, 0)",
      [](const fs::path& d) {
        // A 16 x 16 screen and one frame declaring 20000 x 20000 (the decoder
        // allocates the frame at its own size).
        std::ofstream(d / "resources/images/bigframe.png", std::ios::binary)
            << std::string("GIF89a\x10\x00\x10\x00\x00\x00\x00", 13)
-           << std::string(",\0\0\0\0\x20\x4E\x20\x4E\x00\x02\x02\x4C\x01\x00;", 20);
+           << std::string(",\0\0\0\0\x20\x4E\x20\x4E\x00\x02\x02\x4C\x01\x00;", 16);
      },
      "warning: image resources/images/bigframe.png declares 20000x20000 pixels, more than 16384 "
      "a side; not drawn\n"},
