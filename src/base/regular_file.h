@@ -14,6 +14,9 @@ bool IsRegularFile(const std::string& path);
 // file or cannot be opened. Opening never blocks, even on a FIFO.
 FILE* OpenRegularFile(const std::string& path);
 
+// The same, as SDL read operations that close the file when freed.
+SDL_RWops* OpenRegularFileRW(const std::string& path);
+
 // `file` (null allowed) as SDL read operations that close it when freed; null,
 // with `file` closed, when there is none.
 SDL_RWops* ReadOpsOwning(FILE* file);
