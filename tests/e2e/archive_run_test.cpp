@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -164,4 +165,25 @@ TEST(ArchiveRun, HostileArchivesAreRefusedAsAWhole) {
     EXPECT_EQ(run.err, "troupe: cannot run bad.troupe: " + c.reason + "\n") << c.what;
     EXPECT_EQ(run.FrameCount(), 0) << c.what;
   }
+}
+
+// A fused executable whose game was damaged on its way refuses to start it.
+TEST(ArchiveRun, AFusedExecutableWithADamagedGameRefusesIt) {
+  GameRun fused = Made(kDemo, "--fuse", "demo-game");
+  const fs::path executable = fused.dir / "demo-game";
+  std::string bytes = fused.ReadFile("demo-game");
+  // Inside the last file's compressed data, before the central directory.
+  const size_t central = bytes.rfind(std::string("PK\1\2", 4), bytes.rfind(std::string("PK\5\6", 4)));
+  const size_t last_file = bytes.rfind(std::string("PK\3\4", 4), central);
+  bytes[last_file + 40] = static_cast<char>(bytes[last_file + 40] ^ 0x5a);
+  {
+    std::ofstream out(executable, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  GameRun run = RerunGame(fused, {.program = "demo-game"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.out, "");
+  const std::string prefix = "troupe: cannot run the game inside " + executable.string() + ": ";
+  EXPECT_EQ(run.err.substr(0, prefix.size()), prefix) << run.err;
+  EXPECT_EQ(run.FrameCount(), 0);
 }
