@@ -23,6 +23,7 @@
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "render/draw_passes.h"
+#include "render/image_cache.h"
 #include "render/text_draw.h"
 #include "scene/actor.h"
 #include "scene/actor_registry.h"
@@ -103,6 +104,9 @@ void Engine::Run() {
     Profiled(FrameStep::kPixels, DrawPixels);
     // Shows or captures the frame; the frame number advances here.
     Profiled(FrameStep::kPresent, [] { Helper::SDL_RenderPresent(SdlRenderer()); });
+    // Images and fonts past their budgets go now, when no draw request holds one.
+    TrimImageCache();
+    TrimFontCache();
     // A scene change waits until the frame that asked for it has been presented.
     LoadPendingScene();
     // The profiler's frame ends after everything the frame did (TROUPE_PROFILE).

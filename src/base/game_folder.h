@@ -33,6 +33,11 @@ inline constexpr ResourceFolder kAudio{"resources/audio", ""};
 
 // The file `name` stands for: folder + "/" + name + extension.
 std::string ResourcePath(const ResourceFolder& kind, std::string_view name);
+// The same path written into `path` (reusing its storage, so a lookup every
+// frame allocates nothing) with each run of '/' written once, as the game's
+// files read it: the names "big", "/big" and "//big" stand for one file, and
+// so give one path. Caches are keyed by it.
+void NormalResourcePath(const ResourceFolder& kind, std::string_view name, std::string& path);
 // The names the folder offers (FileStemsIn), for "did you mean" notes.
 std::vector<std::string> ResourceNames(const ResourceFolder& kind);
 

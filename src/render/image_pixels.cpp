@@ -105,10 +105,17 @@ SDL_Surface* ImageTexturePixels(SDL_Texture* texture) {
   if (found != texture_pixels.end()) return found->second;
   SDL_Surface* pixels = nullptr;
   Uint32 format = 0;
-  const std::string* name = CachedImageName(texture);
-  if (name != nullptr && SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0) {
-    pixels = AsUploaded(LoadImageSurface(ImageFilePath(*name)), format);
+  const std::string* path = CachedImagePath(texture);
+  if (path != nullptr && SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0) {
+    pixels = AsUploaded(LoadImageSurface(*path), format);
   }
   texture_pixels.emplace(texture, pixels);
   return pixels;
+}
+
+void ForgetImagePixels(SDL_Texture* texture) {
+  auto found = texture_pixels.find(texture);
+  if (found == texture_pixels.end()) return;
+  SDL_FreeSurface(found->second);
+  texture_pixels.erase(found);
 }

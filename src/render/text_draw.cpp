@@ -8,6 +8,7 @@
 #include <list>
 #include <iostream>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "base/game_files.h"
@@ -50,12 +51,24 @@ struct CachedText {
   int offset = 0;
 };
 
+struct CachedFont {
+  std::string key;  // the font file's path, slashes collapsed, + "_" + size
+  TTF_Font* font;   // null: the file does not open, and its text shows nothing
+};
+
 // The text side of rendering.
 struct TextDrawState {
   // Requests in call order.
   DrawQueue<TextDrawRequest> queue;
 
-  std::unordered_map<std::string, TTF_Font*> fonts;
+  // Fonts by the file their name stands for and the size, most recently used
+  // first; past kFontCacheBudget TrimFontCache closes the least recently used.
+  std::list<CachedFont> fonts;
+  std::unordered_map<std::string_view, std::list<CachedFont>::iterator> fonts_by_key;
+  size_t font_budget = kFontCacheBudget;
+  // Font files already warned about for a size above kMaxFontSize: one warning a file.
+  std::unordered_set<std::string> warned_sizes;
+  std::string font_path_buffer;
 
   // Rendered texts, most recently drawn first. A text whose content changes
   // every frame (a timer) makes a new texture every frame, so the cache is
@@ -185,36 +198,60 @@ CachedText& CacheVisiblePart(const TextDrawRequest& request, int line_width,
 }  // namespace
 
 TTF_Font* GetFont(std::string_view font_name, int size) {
-  BuildFontKey(text_state.font_key_buffer, font_name, size);
-  auto found = text_state.fonts.find(text_state.font_key_buffer);
-  if (found != text_state.fonts.end()) return found->second;
+  GameFolder::NormalResourcePath(GameFolder::kFonts, font_name, text_state.font_path_buffer);
+  text_state.font_key_buffer.assign(text_state.font_path_buffer);
+  text_state.font_key_buffer.push_back('_');
+  AppendNumber(text_state.font_key_buffer, size);
+  auto found = text_state.fonts_by_key.find(std::string_view(text_state.font_key_buffer));
+  if (found != text_state.fonts_by_key.end()) {
+    text_state.fonts.splice(text_state.fonts.begin(), text_state.fonts, found->second);
+    return found->second->font;
+  }
 
-  const std::string name(font_name);
-  const std::string path = GameFolder::ResourcePath(GameFolder::kFonts, name);
+  const std::string& path = text_state.font_path_buffer;
   if (!GameFileExists(path)) {
+    const std::string name(font_name);
     ExitWithMessage("error: font " + name + " missing",
                     "note: " + MissingNameNote("font", name,
                                                GameFolder::ResourceNames(GameFolder::kFonts)));
   }
-  // A size below 1 point has no glyphs to render; such a font stays empty and
-  // its text shows nothing, like a file that does not open. So does a size
-  // beyond kMaxFontSize, whose glyphs alone would take gigabytes, and a path
-  // that is not a regular file (the font library would block on a FIFO).
-  TTF_Font* font = nullptr;
+  // A size below 1 point has no glyphs to render, and a size beyond
+  // kMaxFontSize would take gigabytes for its glyphs alone: neither is opened
+  // nor kept, so endless sizes cost nothing, and the text shows nothing.
+  if (size < 1) return nullptr;
   if (size > kMaxFontSize) {
-    std::cerr << "warning: font " << name << " at size " << size << " not opened: sizes above "
-              << kMaxFontSize << " points draw nothing" << std::endl;
-  } else if (size > 0) {
-    SDL_RWops* file = OpenGameFileRW(path);
-    if (file == nullptr) {
-      WarnSkippedFile(path);
-    } else {
-      font = TTF_OpenFontRW(file, 1, size);
+    if (text_state.warned_sizes.insert(path).second) {
+      std::cerr << "warning: font " << font_name << " at size " << size
+                << " not opened: sizes above " << kMaxFontSize << " points draw nothing"
+                << std::endl;
     }
+    return nullptr;
   }
-  text_state.fonts.emplace(text_state.font_key_buffer, font);
+  // A path that is not a regular file (the font library would block on a
+  // FIFO) stays an empty font, like a file that does not open.
+  TTF_Font* font = nullptr;
+  SDL_RWops* file = OpenGameFileRW(path);
+  if (file == nullptr) {
+    WarnSkippedFile(path);
+  } else {
+    font = TTF_OpenFontRW(file, 1, size);
+  }
+  text_state.fonts.push_front(CachedFont{text_state.font_key_buffer, font});
+  text_state.fonts_by_key.emplace(std::string_view(text_state.fonts.front().key),
+                                  text_state.fonts.begin());
   return font;
 }
+
+void TrimFontCache() {
+  while (text_state.fonts.size() > text_state.font_budget) {
+    CachedFont& oldest = text_state.fonts.back();
+    text_state.fonts_by_key.erase(std::string_view(oldest.key));
+    if (oldest.font != nullptr) TTF_CloseFont(oldest.font);
+    text_state.fonts.pop_back();
+  }
+}
+
+void SetFontCacheBudget(size_t fonts) { text_state.font_budget = fonts; }
 
 void BuildTextKey(std::string& key, const std::string& content, const std::string& font_key,
                   SDL_Color color) {

@@ -13,13 +13,28 @@ void DrawText();
 void ClearTextQueue();
 
 // Largest font size opened, in points. Above it a size draws nothing (one
-// warning on standard error per font and size): one glyph at 20,000 points
-// takes gigabytes.
+// warning on standard error per font file, whatever the sizes): one glyph at
+// 20,000 points takes gigabytes.
 inline constexpr int kMaxFontSize = 1000;
 
-// Cached font of resources/fonts/<name>.ttf at `size` points, keyed
-// name + "_" + size; a missing file is fatal. Null when the file does not open.
+// Fonts open at once (one per font file and size) past the frame that used
+// them; beyond it TrimFontCache closes the least recently used, and one used
+// again is opened again.
+inline constexpr size_t kFontCacheBudget = 64;
+
+// Cached font of resources/fonts/<name>.ttf at `size` points, keyed by the
+// file the name stands for (names such as "title" and "/title" share one) and
+// the size; a missing file is fatal. Null when the file does not open and for
+// sizes below 1 or above kMaxFontSize, which are not kept. The font lives at
+// least until the next TrimFontCache.
 TTF_Font* GetFont(std::string_view font_name, int size);
+
+// Closes the least recently used fonts until at most kFontCacheBudget are
+// open. Called once a frame, after the draw passes, when no text request holds
+// a font.
+void TrimFontCache();
+// Changes kFontCacheBudget, for tests.
+void SetFontCacheBudget(size_t fonts);
 
 // Writes content + "_" + font_key + "_" + r + "_" + g + "_" + b + "_" + a into
 // `key`, reusing its storage.
