@@ -23,7 +23,7 @@ layer application app/
 sibling audio/     helper/
 sibling render/    helper/
 sibling particles/ render/
-sibling tilemap/   render/
+sibling render/    tilemap/
 TABLE
 
 cd "$src"

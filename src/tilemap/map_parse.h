@@ -45,6 +45,7 @@ LayerFrame EnterGroup(const LayerFrame& group, const MapLayer& settings);
 std::string ResolveMapPath(const std::string& from, std::string_view reference);
 // "#RRGGBB" or "#AARRGGBB" (the '#' optional).
 MapColor ParseMapColor(std::string_view text, const char* what);
+ColorKey ParseColorKey(std::string_view text);
 MapOrientation ParseOrientation(std::string_view text);
 PropertyKind ParsePropertyKind(std::string_view text);
 // Takes `cells` from the map's budget, or throws "too large".

@@ -37,6 +37,12 @@ struct MapColor {
   uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
+// The colour an image's pixels are made transparent in ("trans" in Tiled).
+struct ColorKey {
+  bool used = false;
+  uint8_t r = 0, g = 0, b = 0;
+};
+
 enum class ObjectShape { Rectangle, Ellipse, Point, Polygon, Polyline, Tile, Text };
 struct MapPoint {
   float x = 0, y = 0;
@@ -71,6 +77,7 @@ struct TileInfo {
   // Tiles of an image collection: the tile's own image (resolved path).
   std::string image;
   int image_width = 0, image_height = 0;
+  ColorKey image_key;
 };
 
 struct Tileset {
@@ -84,8 +91,10 @@ struct Tileset {
   // empty for an image collection.
   std::string image;
   int image_width = 0, image_height = 0;
+  ColorKey image_key;
   int offset_x = 0, offset_y = 0;  // drawing offset of every tile
   std::vector<TileInfo> tiles;      // by ascending id
+  bool animated = false;            // some tile has an animation
   MapProperties properties;
 };
 
@@ -114,12 +123,14 @@ struct MapLayer {
   std::vector<MapObject> objects;
   // Image layers: the resolved image path.
   std::string image;
+  ColorKey image_key;
   bool repeat_x = false, repeat_y = false;
 };
 
 enum class MapOrientation { Orthogonal, Isometric };
 
 struct TileMap {
+  std::string name;  // as scripts load it
   MapOrientation orientation = MapOrientation::Orthogonal;
   int width = 0, height = 0;  // in tiles
   int tile_width = 0, tile_height = 0;

@@ -255,6 +255,7 @@ void ReadLayers(MapParse& parse, const Json& holder, const std::string& path, bo
       layer.kind = LayerKind::Image;
       const std::string image = String(json, "image");
       if (!image.empty()) layer.image = ResolveMapPath(path, image);
+      layer.image_key = ParseColorKey(String(json, "transparentcolor"));
       layer.repeat_x = Bool(json, "repeatx", false);
       layer.repeat_y = Bool(json, "repeaty", false);
     } else {
@@ -283,6 +284,7 @@ void ReadTilesetValue(MapParse& parse, const std::string& path, const Json& json
   tileset.columns = static_cast<int>(CheckRange(Integer(json, "columns"), 0, 1 << 16, "columns"));
   const std::string image = String(json, "image");
   if (!image.empty()) tileset.image = ResolveMapPath(path, image);
+  tileset.image_key = ParseColorKey(String(json, "transparentcolor"));
   tileset.image_width = static_cast<int>(CheckRange(Integer(json, "imagewidth"), 0, 1 << 20, "image width"));
   tileset.image_height = static_cast<int>(CheckRange(Integer(json, "imageheight"), 0, 1 << 20, "image height"));
   if (const Json* offset = Member(json, "tileoffset")) {

@@ -6,7 +6,6 @@
 
 #include "base/game_folder.h"
 #include "base/regular_file.h"
-#include "render/image_header.h"
 #include "tilemap/map_parse.h"
 
 namespace {
@@ -44,6 +43,7 @@ void ClearUnknownGids(TileMap& map, std::vector<std::string>& warnings) {
                            tileset.name + "\" names tiles the tileset does not hold; it is not animated");
         tile.animation.clear();
       }
+      if (!tile.animation.empty()) tileset.animated = true;
     }
   }
 }
@@ -105,6 +105,12 @@ MapColor ParseMapColor(std::string_view text, const char* what) {
     parts[first + i] = static_cast<uint8_t>(std::stoul(std::string(text.substr(i * 2, 2)), nullptr, 16));
   }
   return {parts[1], parts[2], parts[3], parts[0]};
+}
+
+ColorKey ParseColorKey(std::string_view text) {
+  if (text.empty()) return {};
+  const MapColor color = ParseMapColor(text, "transparent colour");
+  return {true, color.r, color.g, color.b};
 }
 
 MapOrientation ParseOrientation(std::string_view text) {
@@ -238,12 +244,3 @@ std::optional<std::string> ReadMapFile(const std::string& path) {
   return text;
 }
 
-std::optional<ImageSize> ReadMapImageSize(const std::string& path) {
-  SDL_RWops* file = OpenRegularFileRW(path);
-  if (file == nullptr) return std::nullopt;
-  ImageHeader header;
-  const bool known = ReadImageHeader(file, header);
-  SDL_RWclose(file);
-  if (!known || header.width > kMaxImageSide || header.height > kMaxImageSide) return std::nullopt;
-  return ImageSize{static_cast<int>(header.width), static_cast<int>(header.height)};
-}

@@ -29,6 +29,5 @@ struct MapReadResult {
 MapReadResult ReadTileMap(const std::string& path, const MapFileReader& read_file,
                           const ImageSizeReader& image_size);
 
-// The game's own files: ReadTileMap through these two.
+// A game file for ReadTileMap: a regular file of at most kMaxMapFileBytes.
 std::optional<std::string> ReadMapFile(const std::string& path);
-std::optional<ImageSize> ReadMapImageSize(const std::string& path);

@@ -260,6 +260,7 @@ void ReadLayers(MapParse& parse, const Element& holder, const std::string& path,
       if (const Element* image = element->FirstChildElement("image")) {
         const std::string source = Text(*image, "source");
         if (!source.empty()) layer.image = ResolveMapPath(path, source);
+        layer.image_key = ParseColorKey(Text(*image, "trans"));
       }
       layer.repeat_x = Bool(*element, "repeatx", false);
       layer.repeat_y = Bool(*element, "repeaty", false);
@@ -268,7 +269,8 @@ void ReadLayers(MapParse& parse, const Element& holder, const std::string& path,
   }
 }
 
-void ReadImage(const Element& holder, const std::string& path, std::string& image, int& width, int& height) {
+void ReadImage(const Element& holder, const std::string& path, std::string& image, int& width, int& height,
+               ColorKey& key) {
   const Element* element = holder.FirstChildElement("image");
   if (element == nullptr) return;
   const std::string source = Text(*element, "source");
@@ -276,6 +278,7 @@ void ReadImage(const Element& holder, const std::string& path, std::string& imag
   image = ResolveMapPath(path, source);
   width = CheckRange(Integer(*element, "width"), 0, 1 << 20, "image width");
   height = CheckRange(Integer(*element, "height"), 0, 1 << 20, "image height");
+  key = ParseColorKey(Text(*element, "trans"));
 }
 
 void ReadTilesetElement(MapParse& parse, const std::string& path, const Element& element, Tileset& tileset) {
@@ -287,7 +290,7 @@ void ReadTilesetElement(MapParse& parse, const std::string& path, const Element&
   tileset.margin = CheckRange(Integer(element, "margin"), 0, 1 << 16, "margin");
   tileset.tile_count = CheckRange(Integer(element, "tilecount"), 0, kGidMask, "tile count");
   tileset.columns = CheckRange(Integer(element, "columns"), 0, 1 << 16, "columns");
-  ReadImage(element, path, tileset.image, tileset.image_width, tileset.image_height);
+  ReadImage(element, path, tileset.image, tileset.image_width, tileset.image_height, tileset.image_key);
   if (const Element* offset = element.FirstChildElement("tileoffset")) {
     tileset.offset_x = CheckRange(Integer(*offset, "x"), -(1 << 16), 1 << 16, "tile offset");
     tileset.offset_y = CheckRange(Integer(*offset, "y"), -(1 << 16), 1 << 16, "tile offset");
@@ -299,7 +302,7 @@ void ReadTilesetElement(MapParse& parse, const std::string& path, const Element&
     tile.id = static_cast<uint32_t>(CheckRange(Integer(*entry, "id"), 0, kGidMask, "tile id"));
     tile.class_name = ClassName(*entry);
     tile.properties = Properties(*entry, path);
-    ReadImage(*entry, path, tile.image, tile.image_width, tile.image_height);
+    ReadImage(*entry, path, tile.image, tile.image_width, tile.image_height, tile.image_key);
     if (const Element* animation = entry->FirstChildElement("animation")) {
       for (const Element* frame = animation->FirstChildElement("frame"); frame != nullptr;
            frame = frame->NextSiblingElement("frame")) {

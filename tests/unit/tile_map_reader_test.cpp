@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "render/image_header.h"
 #include "tilemap/tile_map_reader.h"
 
 namespace {
@@ -313,7 +314,11 @@ TEST(TileMapReader, TiledExamplesReadAlikeInBothForms) {
     const std::string command = "cd '" + scratch.string() + "' && QT_QPA_PLATFORM=offscreen tiled --export-map json '" +
                                 tmx + "' '" + tmj + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const auto image_size = [&](const std::string& path) { return ReadMapImageSize((scratch / path).string()); };
+    const auto image_size = [&](const std::string& path) -> std::optional<ImageSize> {
+      ImageSize size;
+      if (!ReadImageFileSize((scratch / path).string(), size.width, size.height)) return std::nullopt;
+      return size;
+    };
     const MapReadResult from_xml = ReadTileMap(tmx, in_scratch, image_size);
     const MapReadResult from_json = ReadTileMap(tmj, in_scratch, image_size);
     EXPECT_EQ(from_xml.error.find(example.error), 0u) << example.file << ": " << from_xml.error;
