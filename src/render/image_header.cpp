@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/regular_file.h"
+#include "base/game_files.h"
 
 namespace {
 uint32_t Big32(const uint8_t* p) {
@@ -90,7 +90,7 @@ bool ReadImageHeader(SDL_RWops* file, ImageHeader& header) {
 }
 
 bool ReadImageFileSize(const std::string& path, int& width, int& height) {
-  SDL_RWops* file = OpenRegularFileRW(path);
+  SDL_RWops* file = OpenGameFileRW(path);
   if (file == nullptr) return false;
   ImageHeader header;
   const bool known = ReadImageHeader(file, header);

@@ -7,7 +7,7 @@
 #include "base/closest_names.h"
 #include "base/game_folder.h"
 #include "base/process_exit.h"
-#include "base/regular_file.h"
+#include "base/game_files.h"
 
 namespace {
 // Not bounded: one map per name the game uses. Each map keeps its address.
@@ -18,7 +18,7 @@ MapCache cache;
 
 // The first image the map names that is no readable file, or null.
 const std::string* MissingImage(const TileMap& map) {
-  const auto missing = [](const std::string& image) { return !image.empty() && !IsRegularFile(image); };
+  const auto missing = [](const std::string& image) { return !image.empty() && GameFileKindOf(image) != GameFileKind::kRegularFile; };
   for (const Tileset& tileset : map.tilesets) {
     if (missing(tileset.image)) return &tileset.image;
     for (const TileInfo& tile : tileset.tiles) {
@@ -46,7 +46,7 @@ TileMap* LoadMap(std::string_view name, const ImageSizeReader& image_size) {
   std::string path;
   for (const GameFolder::ResourceFolder& form : GameFolder::kMapForms) {
     const std::string candidate = GameFolder::ResourcePath(form, name);
-    if (IsRegularFile(candidate)) {
+    if (GameFileKindOf(candidate) == GameFileKind::kRegularFile) {
       path = candidate;
       break;
     }

@@ -1,11 +1,10 @@
 #include "tilemap/tile_map_reader.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 #include "base/game_folder.h"
-#include "base/regular_file.h"
+#include "base/game_files.h"
 #include "tilemap/map_parse.h"
 
 namespace {
@@ -228,19 +227,7 @@ MapReadResult ReadTileMap(const std::string& path, const MapFileReader& read_fil
 }
 
 std::optional<std::string> ReadMapFile(const std::string& path) {
-  FILE* file = OpenRegularFile(path);
-  if (file == nullptr) return std::nullopt;
   std::string text;
-  char chunk[65536];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-    if (text.size() + got > kMaxMapFileBytes) {
-      std::fclose(file);
-      return std::nullopt;
-    }
-    text.append(chunk, got);
-  }
-  std::fclose(file);
+  if (!ReadGameFile(path, text) || text.size() > kMaxMapFileBytes) return std::nullopt;
   return text;
 }
-

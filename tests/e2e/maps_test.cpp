@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -125,5 +126,53 @@ INSTANTIATE_TEST_SUITE_P(
         TiledCase{"Tiled perspective walls with tile offsets", kTiledExamples, "perspective_walls", "perspective_walls.tmx", 0, 0, 0, {}},
         TiledCase{"Tiled isometric grass and water", kTiledExamples, "isometric_grass_and_water", "isometric_grass_and_water.tmx", 0, 0, 0, {}},
         TiledCase{"Tiled island animated", kTiledExamples, "rpg/island", "rpg/island.tmx", 20, 0, 0, {"Objects"}}),
+    ByWhat());
+}  // namespace
+
+namespace {
+// Map.Load of a map that cannot be used ends the game with the reason; one
+// it can read past runs on with a warning.
+struct BadMapCase {
+  std::string what;
+  std::string map;                           // the name loaded
+  std::map<std::string, std::string> files;  // written into the game
+  std::string out;                           // the whole standard output
+  std::string err_part;                      // a part of standard error
+  int frames = 0;                            // frames saved
+};
+void PrintTo(const BadMapCase& c, std::ostream* os) { *os << c.what; }
+
+class BadMap : public testing::TestWithParam<BadMapCase> {};
+
+TEST_P(BadMap, StopsOrWarnsWithItsReason) {
+  const BadMapCase& c = GetParam();
+  GameRunOptions options;
+  options.files = c.files;
+  options.files["resources/scenes/main.scene"] =
+      R"({"actors": [{"name": "view", "components": {"1": {"type": "MapView", "map": ")" + c.map + R"("}}}]})";
+  GameRun run = RunGame("maps_tiled", options);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;
+  EXPECT_EQ(run.FrameCount(), c.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, BadMap,
+    testing::Values(
+        BadMapCase{"missing map names the close ones", "flip", {}, "error: map flip is missing", "flips"},
+        BadMapCase{"tileset outside resources", "escape",
+                   {{"resources/maps/escape.tmj",
+                     R"({"orientation":"orthogonal","width":1,"height":1,"tilewidth":8,"tileheight":8,"tilesets":[{"firstgid":1,"source":"../../../etc/t.tsj"}],"layers":[]})"}},
+                   "error: map resources/maps/escape.tmj: the path \"../../../etc/t.tsj\" leads out of resources/\n", ""},
+        BadMapCase{"missing tileset image", "noimage",
+                   {{"resources/maps/noimage.tmx",
+                     R"(<map orientation="orthogonal" width="1" height="1" tilewidth="8" tileheight="8"><tileset firstgid="1" name="t" tilewidth="8" tileheight="8" tilecount="1" columns="1"><image source="gone.png" width="8" height="8"/></tileset><layer name="a" width="1" height="1"><data encoding="csv">1</data></layer></map>)"}},
+                   "error: map resources/maps/noimage.tmx: its image resources/maps/gone.png is missing\n", ""},
+        BadMapCase{"unknown tile ids warn and draw nothing", "unknown",
+                   {{"resources/maps/unknown.tmx",
+                     R"(<map orientation="orthogonal" width="2" height="1" tilewidth="8" tileheight="8"><tileset firstgid="1" source="marks.tsx"/><layer name="a" width="2" height="1"><data encoding="csv">1,99</data></layer></map>)"},
+                    {"sdl_user_input.txt", "0;256\n"}},
+                   "", "warning: map resources/maps/unknown.tmx: layer \"a\" has 1 tiles whose ids no tileset holds (the first is 99); they are left empty", 1}),
     ByWhat());
 }  // namespace

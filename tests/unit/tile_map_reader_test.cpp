@@ -315,9 +315,13 @@ TEST(TileMapReader, TiledExamplesReadAlikeInBothForms) {
                                 tmx + "' '" + tmj + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto image_size = [&](const std::string& path) -> std::optional<ImageSize> {
-      ImageSize size;
-      if (!ReadImageFileSize((scratch / path).string(), size.width, size.height)) return std::nullopt;
-      return size;
+      SDL_RWops* file = SDL_RWFromFile((scratch / path).string().c_str(), "rb");
+      if (file == nullptr) return std::nullopt;
+      ImageHeader header;
+      const bool known = ReadImageHeader(file, header);
+      SDL_RWclose(file);
+      if (!known) return std::nullopt;
+      return ImageSize{static_cast<int>(header.width), static_cast<int>(header.height)};
     };
     const MapReadResult from_xml = ReadTileMap(tmx, in_scratch, image_size);
     const MapReadResult from_json = ReadTileMap(tmj, in_scratch, image_size);
