@@ -212,7 +212,7 @@ MapReadResult ReadTileMap(const std::string& path, const MapFileReader& read_fil
     } else {
       ReadJsonMap(parse, path, *text, result.map);
     }
-    std::stable_sort(result.map.tilesets.begin(), result.map.tilesets.end(),
+    std::sort(result.map.tilesets.begin(), result.map.tilesets.end(),
                      [](const Tileset& a, const Tileset& b) { return a.first_gid < b.first_gid; });
     for (Tileset& tileset : result.map.tilesets) {
       std::sort(tileset.tiles.begin(), tileset.tiles.end(),
