@@ -16,6 +16,7 @@ exceptions=$(realpath -m "${2:-$here/layer-exceptions.txt}")
 read -r -d '' table <<'TABLE' || true
 layer base        base/json_file. base/process_exit. base/renderer. base/numbers. base/harness_mode.
 layer base        base/closest_names. base/profiler. base/actor_id. base/regular_file. base/url_opener.
+layer base        base/replayed_controller.
 layer subsystems  input/ audio/ render/ physics/ particles/ helper/
 layer scripting   scripting/
 layer scene       scene/

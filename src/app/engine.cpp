@@ -34,6 +34,7 @@
 namespace {
 constexpr const char* kGameConfigPath = "resources/game.config";
 constexpr const char* kRenderingConfigPath = "resources/rendering.config";
+constexpr const char* kControllerMappingsPath = "resources/gamecontrollerdb.txt";
 
 void ReadOptionalInt(const rapidjson::Document& doc, const char* key, int& value) {
   if (doc.IsObject() && doc.HasMember(key)) value = JsonInt(doc[key], key, kRenderingConfigPath);
@@ -138,6 +139,8 @@ bool Engine::Initialize() {
   LoadTemplates();
   Audio::Init();
   Input::Init();
+  // In harness mode the only controllers are those the replay attaches.
+  if (!autograder) Input::StartControllerDevices(kControllerMappingsPath);
 
   if (!game_config.HasMember("initial_scene")) {
     std::cout << "error: initial_scene unspecified";
@@ -161,17 +164,35 @@ void Engine::Update() {
 void Engine::PumpEvents() {
   SDL_Event event;
   while (Helper::SDL_PollEvent(&event) != 0) {
-    switch (event.type) {
-      case SDL_QUIT: running = false; break;
-      case SDL_KEYDOWN: Input::OnKeyDown(Helper::EventScancode(event)); break;
-      case SDL_KEYUP: Input::OnKeyUp(Helper::EventScancode(event)); break;
-      case SDL_MOUSEMOTION: Input::OnMouseMotion(event.motion.x, event.motion.y); break;
-      case SDL_MOUSEBUTTONDOWN: Input::OnMouseButtonDown(event.button.button); break;
-      case SDL_MOUSEBUTTONUP: Input::OnMouseButtonUp(event.button.button); break;
-      case SDL_MOUSEWHEEL: Input::OnMouseWheel(event.wheel.preciseY); break;
-      default: break;
-    }
+    if (!DispatchEvent(event)) running = false;
   }
+}
+
+bool DispatchEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: return false;
+    // A held key's repeats are the system's, not the player's: no new press.
+    case SDL_KEYDOWN:
+      if (event.key.repeat == 0) Input::OnKeyDown(Helper::EventScancode(event));
+      break;
+    case SDL_KEYUP: Input::OnKeyUp(Helper::EventScancode(event)); break;
+    case SDL_MOUSEMOTION: Input::OnMouseMotion(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN: Input::OnMouseButtonDown(event.button.button); break;
+    case SDL_MOUSEBUTTONUP: Input::OnMouseButtonUp(event.button.button); break;
+    case SDL_MOUSEWHEEL: Input::OnMouseWheel(event.wheel.preciseY); break;
+    case SDL_CONTROLLERDEVICEADDED: Input::OnControllerAttached(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: Input::OnControllerRemoved(event.cdevice.which); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      Input::OnControllerButton(event.cbutton.which, event.cbutton.button,
+                                event.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      Input::OnControllerAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
+      break;
+    default: break;
+  }
+  return true;
 }
 
 void RunGameAndExit() {

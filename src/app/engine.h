@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include <SDL2/SDL.h>
 #include <rapidjson/document.h>
 
 #include "base/renderer.h"
@@ -21,6 +22,10 @@ class Engine {
   bool running = true;
   rapidjson::Document game_config;
 };
+
+// Hands one polled event to input. False for a quit event, which ends the run
+// after the current frame.
+bool DispatchEvent(const SDL_Event& event);
 
 // What `troupe` does with no arguments: runs the game in the current folder and
 // leaves through the one exit path.
