@@ -14,14 +14,12 @@ exceptions=$(realpath -m "${2:-$here/layer-exceptions.txt}")
 # The layers, lowest first, by folder; "sibling A B" lets folder A include
 # folder B of the same layer.
 read -r -d '' table <<'TABLE' || true
-layer base        base/json_file. base/process_exit. base/renderer. base/numbers. base/harness_mode.
-layer base        base/closest_names. base/profiler. base/actor_id. base/regular_file. base/url_opener.
-layer base        base/replayed_controller.
-layer subsystems  input/ audio/ render/ physics/ particles/ helper/
+layer base        base/
+layer subsystems  input/ audio/ render/ physics/ particles/ helper/ storage/
 layer scripting   scripting/
 layer scene       scene/
 layer api         api/
-layer application app/engine. app/main. app/command_line. app/golden_check.
+layer application app/
 sibling audio/     helper/
 sibling render/    helper/
 sibling particles/ render/
@@ -42,7 +40,9 @@ hidden=$(
         case "$inc" in
           *..*) echo "  src/$file -> $path (a path through ..)" ;;
           \<*) for folder in $folders; do
-                 [ "${path%%/*}" = "$folder" ] && echo "  src/$file -> $path (a project header in angle brackets)"
+                 if [ "${path%%/*}" = "$folder" ]; then
+                   echo "  src/$file -> $path (a project header in angle brackets)"
+                 fi
                done ;;
         esac
       done

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   liblua5.4-dev lua5.4
   rapidjson-dev libbox2d-dev libglm-dev
+  libzip-dev libphysfs-dev
   libgtest-dev valgrind
   fonts-dejavu-core
   xvfb xdotool

@@ -22,4 +22,5 @@ void RegisterScriptingApi(lua_State* L) {
   RegisterParticleSystemClass(L);
   RegisterPhysicsApi(L);
   RegisterEventApi(L);
+  RegisterStorageApi(L);
 }

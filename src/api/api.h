@@ -24,3 +24,4 @@ void RegisterRigidbodyClass(lua_State* L);
 void RegisterParticleSystemClass(lua_State* L);
 void RegisterPhysicsApi(lua_State* L);
 void RegisterEventApi(lua_State* L);
+void RegisterStorageApi(lua_State* L);

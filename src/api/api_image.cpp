@@ -3,8 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "render/image_draw.h"
-#include "render/shape_draw.h"
+#include "render/image_calls.h"
 #include "api/api.h"
 #include "scripting/lua_binding.h"
 

@@ -13,6 +13,7 @@ namespace {
 const std::string kUsage =
     "Usage: troupe [GAME_DIR] [--record FILE]\n"
     "       troupe --check [GAME_DIR] [--update [--frames N,N,...]]\n"
+    "       troupe --pack GAME_DIR [-o FILE]\n"
     "       troupe --help | --version\n"
     "\n"
     "Runs the game in GAME_DIR, or in the current folder when none is given.\n"
@@ -25,6 +26,9 @@ const std::string kUsage =
     "                   frames kept in GAME_DIR/golden/ (exit 1 when any differ)\n"
     "  --update         with --check: write the golden frames instead of comparing\n"
     "  --frames LIST    with --check --update: the frames to write, e.g. 10,60,120\n"
+    "  --pack           write GAME_DIR's resources/ as one archive, NAME.troupe (NAME:\n"
+    "                   the folder's name) or -o FILE\n"
+    "  -o FILE          with --pack: the file to write\n"
     "  --help           print this help and exit\n"
     "  --version        print the name and version and exit\n"
     "\n"
@@ -34,6 +38,7 @@ const std::string kUsage =
     "  TROUPE_RECORD=FILE as --record (the option wins)\n"
     "  TROUPE_SEED=N      seed math.random with N (harness runs and recordings use 0)\n"
     "  TROUPE_PROFILE=1   print the time of each frame step on standard error at exit\n"
+    "  TROUPE_SAVE_DIR=DIR keep the game's saves (Storage) in DIR\n"
     "  SDL_VIDEODRIVER, SDL_RENDER_DRIVER, SDL_AUDIODRIVER and other SDL_* hints\n"
     "                     e.g. dummy, software, dummy for a run without a screen\n"
     "\n"
@@ -90,6 +95,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   bool have_frames = false;
   bool have_record = false;
   bool have_game_dir = false;
+  bool pack = false;
+  bool have_output = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     // "--record=FILE" reads as "--record FILE".
@@ -99,7 +106,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       name = arg.substr(0, arg.find('='));
       value = arg.substr(arg.find('=') + 1);
     }
-    const bool takes_value = name == "--record" || name == "--frames";
+    const bool takes_value = name == "--record" || name == "--frames" || name == "-o";
     if (takes_value && !value) {
       if (i + 1 >= args.size()) return Misuse(name + " needs a value");
       value = args[++i];
@@ -111,6 +118,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (name == "--version") return Only(CommandLine::Action::Version);
     if (name == "--check") {
       check = true;
+    } else if (name == "--pack") {
+      pack = true;
+    } else if (name == "-o") {
+      if (value->empty()) return Misuse("-o needs a file name");
+      command.output = *value;
+      have_output = true;
     } else if (name == "--update") {
       command.update = true;
     } else if (name == "--frames") {
@@ -136,7 +149,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (command.update && !check) return Misuse("--update needs --check");
   if (have_frames && !command.update) return Misuse("--frames needs --check --update");
   if (have_record && check) return Misuse("--record cannot be used with --check");
+  if (pack && (check || have_record)) return Misuse("--pack cannot be used with --check or --record");
+  if (have_output && !pack) return Misuse("-o needs --pack");
+  if (pack && !have_game_dir) return Misuse("--pack needs a game folder");
   if (check) command.action = CommandLine::Action::Check;
+  if (pack) command.action = CommandLine::Action::Pack;
   return command;
 }
 
@@ -145,10 +162,12 @@ void ReadEnvironment(CommandLine& command) {
   if (command.action != CommandLine::Action::Run && command.action != CommandLine::Action::Check) {
     return;
   }
+  command.harness = std::getenv("AUTOGRADER") != nullptr;
   if (command.record_path.empty()) {
     const char* record = std::getenv("TROUPE_RECORD");
     if (record != nullptr) command.record_path = record;
   }
+  if (const char* save_dir = std::getenv("TROUPE_SAVE_DIR")) command.save_dir = save_dir;
   const char* seed = std::getenv("TROUPE_SEED");
   if (seed != nullptr) {
     long long value = 0;

@@ -15,13 +15,16 @@ constexpr int kExitMisuse = 2;       // a bad option, argument or variable; noth
 constexpr int64_t kDefaultRandomSeed = 0;
 
 struct CommandLine {
-  enum class Action { Run, Check, Help, Version, Misuse };
+  enum class Action { Run, Check, Pack, Help, Version, Misuse };
   Action action = Action::Run;
   std::string game_dir;          // empty: the current folder
   std::string record_path;       // --record FILE, else TROUPE_RECORD; empty: no recording
+  std::string output;            // --pack/--fuse -o FILE
   bool update = false;           // --check --update: write the golden frames
   std::vector<int32_t> frames;   // --frames, ascending, without repeats
   std::optional<int64_t> seed;   // TROUPE_SEED
+  bool harness = false;          // AUTOGRADER set, to anything: harness mode
+  std::string save_dir;          // TROUPE_SAVE_DIR; empty: the default save folder
   std::string problem;           // Misuse: one line saying what is wrong
 };
 
@@ -29,9 +32,9 @@ struct CommandLine {
 // everything after them; anything malformed gives Action::Misuse.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// For a run or a check, adds TROUPE_RECORD (when --record is absent) and
-// TROUPE_SEED. A TROUPE_SEED that is not a whole number turns the action into
-// Misuse.
+// For a run or a check, adds AUTOGRADER, TROUPE_RECORD (when --record is
+// absent), TROUPE_SEED and TROUPE_SAVE_DIR: the one reading of these variables.
+// A TROUPE_SEED that is not a whole number turns the action into Misuse.
 void ReadEnvironment(CommandLine& command);
 
 // The seed math.random gets, if any: TROUPE_SEED, else the default seed for a

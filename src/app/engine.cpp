@@ -9,12 +9,11 @@
 #include <SDL2/SDL_ttf.h>
 
 #include "api/api.h"
+#include "app/game_config.h"
 #include "audio/audio.h"
+#include "base/game_folder.h"
 #include "base/harness_mode.h"
-#include "base/json_file.h"
-#include "base/numbers.h"
 #include "base/process_exit.h"
-#include "helper/copy_clip.h"
 #include "base/profiler.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
@@ -22,27 +21,73 @@
 #include "particles/particle_system.h"
 #include "physics/physics_world.h"
 #include "render/camera.h"
-#include "render/image_draw.h"
-#include "render/image_pixels.h"
+#include "render/draw_passes.h"
 #include "render/text_draw.h"
 #include "scene/actor.h"
 #include "scene/actor_registry.h"
 #include "scene/templates.h"
 #include "scripting/event_bus.h"
 #include "scripting/scripting.h"
+#include "storage/save_folder.h"
 
 namespace {
-constexpr const char* kGameConfigPath = "resources/game.config";
-constexpr const char* kRenderingConfigPath = "resources/rendering.config";
-constexpr const char* kControllerMappingsPath = "resources/gamecontrollerdb.txt";
+// The folder holds a game: resources/ and its game.config.
+void RequireGameFolder() {
+  std::error_code ec;
+  if (!std::filesystem::exists(GameFolder::kResources, ec)) {
+    ExitWithMessage(std::string("error: ") + GameFolder::kResources + " missing");
+  }
+  if (!std::filesystem::exists(GameFolder::kGameConfig, ec)) {
+    ExitWithMessage(std::string("error: ") + GameFolder::kGameConfig + " missing");
+  }
+}
 
-void ReadOptionalInt(const rapidjson::Document& doc, const char* key, int& value) {
-  if (doc.IsObject() && doc.HasMember(key)) value = JsonInt(doc[key], key, kRenderingConfigPath);
+// The window and the renderer every pass draws with. Neither failing is fatal
+// here: the first presentation then stops the run.
+std::shared_ptr<Renderer> OpenWindow(const std::string& title, const RenderingConfig& config) {
+  auto opened = std::make_shared<Renderer>();
+  ResetCamera();
+  const bool harness = HarnessMode();
+  const int position = harness ? 0 : SDL_WINDOWPOS_CENTERED;
+  opened->window =
+      SDL_CreateWindow(title.c_str(), position, position, config.width, config.height, 0);
+  if (opened->window == nullptr) {
+    std::cerr << "Failed to create window : " << SDL_GetError() << std::endl;
+  }
+  Uint32 renderer_flags = SDL_RENDERER_ACCELERATED;
+  if (!harness) renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
+  SDL_Renderer* created = SDL_CreateRenderer(opened->window, -1, renderer_flags);
+  if (created == nullptr) {
+    std::cerr << "Failed to create renderer : " << SDL_GetError() << std::endl;
+  }
+  SetSdlRenderer(created);
+  SDL_SetRenderDrawBlendMode(created, SDL_BLENDMODE_BLEND);
+  opened->clear_color = config.clear_color;
+  return opened;
+}
+
+// Every service a scene needs, component types included.
+void StartServices() {
+  // The font library starts before any component file runs: text drawn while
+  // the types load opens its font as text drawn later does.
+  TTF_Init();
+  InitializeScripting(&RegisterScriptingApi);
+  IMG_Init(IMG_INIT_PNG);
+  LoadTemplates();
+  Audio::Init();
+  Input::Init();
+  // In harness mode the only controllers are those the replay attaches.
+  if (!HarnessMode()) Input::StartControllerDevices(GameFolder::kControllerMappings);
+}
+
+void LoadInitialScene(const GameConfig& config) {
+  if (!config.initial_scene_problem.empty()) ExitWithMessage(config.initial_scene_problem);
+  LoadScene(config.initial_scene);
 }
 }  // namespace
 
 void Engine::Run() {
-  if (Initialize()) ExitProcess();
+  Initialize();
   while (running) {
     // Events, the actor passes and the input roll-over.
     Update();
@@ -67,89 +112,19 @@ void Engine::Run() {
   }
 }
 
-bool Engine::Initialize() {
+void Engine::Initialize() {
   // Whatever ends the run from here on lets go of the actors first.
   SetExitRelease(&ReleaseActorRegistry);
   InstallActorHooks();
   SDL_Init(SDL_INIT_VIDEO);
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (!fs::exists("resources/", ec)) {
-    std::cout << "error: resources/ missing";
-    return true;
-  }
-  if (!fs::exists(kGameConfigPath, ec)) {
-    std::cout << "error: resources/game.config missing";
-    return true;
-  }
-  ReadJsonFile(kGameConfigPath, game_config);
-  if (!game_config.IsObject()) {
-    ExitWithMessage(std::string("error: ") + kGameConfigPath + " must hold an object\n");
-  }
-
-  int width = 640;
-  int height = 360;
-  int clear_r = 255, clear_g = 255, clear_b = 255;
-  if (fs::exists(kRenderingConfigPath, ec)) {
-    rapidjson::Document rendering_config;
-    ReadJsonFile(kRenderingConfigPath, rendering_config);
-    if (!rendering_config.IsObject()) {
-      ExitWithMessage(std::string("error: ") + kRenderingConfigPath + " must hold an object\n");
-    }
-    ReadOptionalInt(rendering_config, "x_resolution", width);
-    ReadOptionalInt(rendering_config, "y_resolution", height);
-    ReadOptionalInt(rendering_config, "clear_color_r", clear_r);
-    ReadOptionalInt(rendering_config, "clear_color_g", clear_g);
-    ReadOptionalInt(rendering_config, "clear_color_b", clear_b);
-  }
-
-  std::string title;
-  if (game_config.HasMember("game_title")) {
-    title = JsonString(game_config["game_title"], "game_title", kGameConfigPath);
-  }
-
-  auto new_renderer = std::make_shared<Renderer>();
-  ResetCamera();
-
-  const bool autograder = HarnessModeRequested();
-  const int position = autograder ? 0 : SDL_WINDOWPOS_CENTERED;
-  new_renderer->window = SDL_CreateWindow(title.c_str(), position, position, width, height, 0);
-  // Not fatal here: the renderer then fails too, and the first presentation stops the run.
-  if (new_renderer->window == nullptr) {
-    std::cerr << "Failed to create window : " << SDL_GetError() << std::endl;
-  }
-
-  Uint32 renderer_flags = SDL_RENDERER_ACCELERATED;
-  if (!autograder) renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
-  SDL_Renderer* created = SDL_CreateRenderer(new_renderer->window, -1, renderer_flags);
-  if (created == nullptr) {
-    std::cerr << "Failed to create renderer : " << SDL_GetError() << std::endl;
-  }
-  SetSdlRenderer(created);
-  SDL_SetRenderDrawBlendMode(created, SDL_BLENDMODE_BLEND);
-  new_renderer->clear_color = SDL_Color{Low8(clear_r), Low8(clear_g), Low8(clear_b), 255};
-  renderer = new_renderer;
-
-  // The font library starts before any component file runs: text drawn while
-  // the types load opens its font as text drawn later does.
-  TTF_Init();
-  InitializeScripting(&RegisterScriptingApi);
-  IMG_Init(IMG_INIT_PNG);
-  Helper::SetTexturePixelSource(&ImageTexturePixels);
-  LoadTemplates();
-  Audio::Init();
-  Input::Init();
-  // In harness mode the only controllers are those the replay attaches.
-  if (!autograder) Input::StartControllerDevices(kControllerMappingsPath);
-
-  if (!game_config.HasMember("initial_scene")) {
-    std::cout << "error: initial_scene unspecified";
-    return true;
-  }
-  LoadScene(JsonString(game_config["initial_scene"], "initial_scene", kGameConfigPath));
+  RequireGameFolder();
+  const StartupConfig config = ReadStartupConfig();
+  ConfigureSaveFolder(HarnessMode(), config.game.game_id);
+  renderer = OpenWindow(config.game.title, config.rendering);
+  StartServices();
+  LoadInitialScene(config.game);
   // Last, so that the first profiled frame starts with the first frame.
   InitProfiler();
-  return false;
 }
 
 void Engine::Update() {

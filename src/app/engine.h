@@ -2,7 +2,6 @@
 #include <memory>
 
 #include <SDL2/SDL.h>
-#include <rapidjson/document.h>
 
 #include "base/renderer.h"
 
@@ -12,15 +11,14 @@ class Engine {
   void Run();
 
  private:
-  // Returns true when start-up printed a fatal message and the program must stop.
-  bool Initialize();
+  // Start-up, one step a line; a step that fails leaves through ExitWithMessage.
+  void Initialize();
   // Steps 1 to 3 of the frame: events, actor passes, input roll-over.
   void Update();
   void PumpEvents();
 
   std::shared_ptr<Renderer> renderer;
   bool running = true;
-  rapidjson::Document game_config;
 };
 
 // Hands one polled event to input. False for a quit event, which ends the run

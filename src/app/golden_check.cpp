@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +21,8 @@
 #include <SDL2/SDL_image.h>
 
 #include "app/engine.h"
+#include "base/game_folder.h"
+#include "base/harness_mode.h"
 #include "base/process_exit.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
@@ -33,8 +35,10 @@ namespace {
 constexpr int kChannelTolerance = 2;
 // Frames --update picks on its own when there are no golden frames yet.
 constexpr int kSpreadFrames = 4;
-constexpr const char* kGoldenFolder = "golden";
-constexpr const char* kReplayName = "sdl_user_input.txt";
+using GameFolder::FrameFileName;
+using GameFolder::kGoldenFolder;
+using GameFolder::kGoldenFrameSuffix;
+using GameFolder::kReplayFile;
 
 struct SurfaceFree {
   void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
@@ -50,13 +54,6 @@ struct TemporaryFolder {
   }
 };
 
-// "frame_" + at least five digits + suffix, as capture names its files.
-std::string FrameFileName(int32_t frame, const char* suffix) {
-  char name[64];
-  std::snprintf(name, sizeof(name), "frame_%05d%s", static_cast<int>(frame), suffix);
-  return name;
-}
-
 // The golden frames kept in `golden`: only names exactly as capture writes them,
 // so difference pictures and other files are passed over.
 std::vector<int32_t> ListGoldenFrames(const fs::path& golden) {
@@ -64,19 +61,9 @@ std::vector<int32_t> ListGoldenFrames(const fs::path& golden) {
   std::error_code ec;
   if (!fs::is_directory(golden, ec)) return frames;
   for (const auto& entry : fs::directory_iterator(golden, ec)) {
-    const std::string name = entry.path().filename().string();
-    const size_t prefix = 6;  // "frame_"
-    const size_t suffix = 4;  // ".png"
-    if (name.size() <= prefix + suffix || name.rfind("frame_", 0) != 0 ||
-        name.compare(name.size() - suffix, suffix, ".png") != 0) {
-      continue;
-    }
-    const std::string digits = name.substr(prefix, name.size() - prefix - suffix);
-    if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    const long long frame = std::stoll(digits);
-    if (frame > std::numeric_limits<int32_t>::max()) continue;
-    if (FrameFileName(static_cast<int32_t>(frame), ".png") != name) continue;
-    frames.push_back(static_cast<int32_t>(frame));
+    const std::optional<int32_t> frame =
+        GameFolder::FrameOfFileName(entry.path().filename().string(), kGoldenFrameSuffix);
+    if (frame) frames.push_back(*frame);
   }
   std::sort(frames.begin(), frames.end());
   return frames;
@@ -87,9 +74,9 @@ std::vector<int32_t> ListGoldenFrames(const fs::path& golden) {
 // every live run of the game replaying it.
 std::string PickReplay(const fs::path& game) {
   std::error_code ec;
-  const std::string own = std::string(kGoldenFolder) + "/" + kReplayName;
+  const std::string own = std::string(kGoldenFolder) + "/" + kReplayFile;
   if (fs::is_regular_file(game / own, ec)) return own;
-  if (fs::is_regular_file(game / kReplayName, ec)) return kReplayName;
+  if (fs::is_regular_file(game / kReplayFile, ec)) return kReplayFile;
   return "";
 }
 
@@ -127,7 +114,9 @@ bool CaptureFrames(const fs::path& game, const std::string& replay,
     const int null_output = open("/dev/null", O_WRONLY);
     if (null_output >= 0) dup2(null_output, STDOUT_FILENO);
     if (chdir(game.c_str()) != 0) ExitProcess(kExitMisuse);
+    // The variable too, for what the game's scripts may read of it.
     setenv("AUTOGRADER", "1", 1);
+    SetHarnessMode(true);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -261,9 +250,9 @@ int RunGoldenCheck(const CommandLine& command) {
   const fs::path golden_folder =
       command.game_dir.empty() ? fs::path(kGoldenFolder) : game / kGoldenFolder;
   std::error_code ec;
-  if (!fs::is_directory(game / "resources", ec)) {
-    std::cerr << "troupe: " << game.string() << " holds no game (no resources/ folder)"
-              << std::endl;
+  if (!fs::is_directory(game / GameFolder::kResources, ec)) {
+    std::cerr << "troupe: " << game.string() << " holds no game (no " << GameFolder::kResources
+              << " folder)" << std::endl;
     return kExitMisuse;
   }
 
@@ -301,8 +290,8 @@ int RunGoldenCheck(const CommandLine& command) {
   if (command.update) fs::create_directories(golden_folder, ec);
   int failed = 0;
   for (int32_t frame : frames) {
-    const fs::path captured = capture.path / FrameFileName(frame, ".bmp");
-    const fs::path golden_path = golden_folder / FrameFileName(frame, ".png");
+    const fs::path captured = capture.path / FrameFileName(frame, GameFolder::kCapturedFrameSuffix);
+    const fs::path golden_path = golden_folder / FrameFileName(frame, kGoldenFrameSuffix);
     const fs::path picture_path = golden_folder / FrameFileName(frame, "_diff.png");
     std::cout << "frame " << frame << ": ";
     if (!fs::exists(captured, ec)) {

@@ -8,11 +8,13 @@
 
 #include "app/command_line.h"
 #include "app/engine.h"
+#include "app/game_pack.h"
 #include "app/golden_check.h"
 #include "base/harness_mode.h"
 #include "base/process_exit.h"
 #include "helper/helper.h"
 #include "scripting/scripting.h"
+#include "storage/save_folder.h"
 
 namespace {
 [[noreturn]] void Refuse(const std::string& problem) {
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
       Refuse(command.problem);
     case CommandLine::Action::Check:
       ExitProcess(RunGoldenCheck(command));
+    case CommandLine::Action::Pack:
+      ExitProcess(PackGame(command.game_dir, command.output));
     case CommandLine::Action::Run:
       break;
   }
@@ -52,6 +56,13 @@ int main(int argc, char** argv) {
     record_path = std::filesystem::absolute(command.record_path, ec);
     if (ec) Fail("cannot write the recording " + command.record_path + ": " + ec.message());
   }
+  // So is the save folder.
+  if (!command.save_dir.empty()) {
+    std::error_code ec;
+    const std::filesystem::path save_dir = std::filesystem::absolute(command.save_dir, ec);
+    if (ec) Fail("cannot use the save folder " + command.save_dir + ": " + ec.message());
+    SetSaveDirOverride(save_dir.string());
+  }
   if (!command.game_dir.empty() && chdir(command.game_dir.c_str()) != 0) {
     Fail("cannot enter the game folder " + command.game_dir + ": " + std::strerror(errno));
   }
@@ -59,7 +70,7 @@ int main(int argc, char** argv) {
   if (!record_path.empty() && !Helper::StartRecording(record_path.string(), error)) {
     Fail("cannot write the recording " + command.record_path + ": " + error);
   }
-  const bool harness = HarnessModeRequested();
-  if (auto seed = ChooseRandomSeed(command, harness)) SetRandomSeed(*seed);
+  SetHarnessMode(command.harness);
+  if (auto seed = ChooseRandomSeed(command, command.harness)) SetRandomSeed(*seed);
   RunGameAndExit();
 }

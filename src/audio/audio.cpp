@@ -8,6 +8,7 @@
 #include <SDL2/SDL_mixer.h>
 
 #include "base/closest_names.h"
+#include "base/game_folder.h"
 #include "base/harness_mode.h"
 #include "base/numbers.h"
 #include "base/process_exit.h"
@@ -21,7 +22,6 @@ constexpr int kFrequency = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kChunkSize = 2048;
 constexpr int kMixingChannels = 50;
-constexpr const char* kAudioFolder = "resources/audio";
 
 
 // Stands in for every clip in harness mode; only its address is used.
@@ -29,7 +29,6 @@ Mix_Chunk placeholder_clip{};
 
 // Set up by Init.
 struct AudioState {
-  bool harness_mode = false;
   // Clip name (file stem) to chunk; a null chunk is a file the mixer could not read.
   std::unordered_map<std::string, Mix_Chunk*> clips;
 };
@@ -57,22 +56,22 @@ Mix_Chunk* LoadClip(const std::string& path) {
 }  // namespace
 
 void Init() {
-  audio.harness_mode = HarnessModeRequested();
   audio.clips.clear();
-  if (!audio.harness_mode) {
+  if (!HarnessMode()) {
     // A device that fails to open leaves the mixer silent; plays then report -1.
     Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kOutputChannels, kChunkSize);
     Mix_AllocateChannels(kMixingChannels);
   }
 
   namespace fs = std::filesystem;
+  const char* folder = GameFolder::kAudio.folder;
   std::error_code ec;
-  if (!fs::exists(kAudioFolder, ec)) return;
+  if (!fs::exists(folder, ec)) return;
   // No extension filter: whatever the mixer cannot decode is kept as a null
   // chunk, so that playing it fails quietly instead of as an unknown clip.
-  for (fs::directory_iterator it(kAudioFolder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& path = it->path();
-    Mix_Chunk* chunk = audio.harness_mode ? &placeholder_clip : LoadClip(path.string());
+    Mix_Chunk* chunk = HarnessMode() ? &placeholder_clip : LoadClip(path.string());
     audio.clips[path.stem().string()] = chunk;
   }
 }
@@ -89,7 +88,7 @@ int Play(int channel, const std::string& clip_name, bool loop) {
   std::cout << "(Mix_PlayChannel(" << channel << ",?," << loops << ") called on frame "
             << Helper::FrameNumber() << ")\n"
             << std::flush;
-  if (audio.harness_mode) return channel;
+  if (HarnessMode()) return channel;
   return Mix_PlayChannel(channel, it->second, loops);
 }
 
@@ -97,7 +96,7 @@ int Halt(int channel) {
   std::cout << "(Mix_HaltChannel(" << channel << ") called on frame " << Helper::FrameNumber()
             << ")\n"
             << std::flush;
-  if (audio.harness_mode || !MixerAcceptsChannel(channel)) return 0;
+  if (HarnessMode() || !MixerAcceptsChannel(channel)) return 0;
   return Mix_HaltChannel(channel);
 }
 
@@ -107,7 +106,7 @@ int SetVolume(int channel, float volume) {
             << Helper::FrameNumber() << ")\n"
             << std::flush;
   // An out-of-range channel has no volume to report; the mixer gives 0 there too.
-  if (audio.harness_mode || !MixerAcceptsChannel(channel)) return 0;
+  if (HarnessMode() || !MixerAcceptsChannel(channel)) return 0;
   return Mix_Volume(channel, whole_volume);
 }
 

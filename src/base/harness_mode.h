@@ -1,8 +1,7 @@
 #pragma once
-#include <cstdlib>
-
-// Harness mode (AUTOGRADER set to anything): frames are saved instead of shown,
-// the window sits at the origin without vsync, and audio calls are only logged.
-// Read where each subsystem starts, so a test process may change the variable
-// between runs.
-inline bool HarnessModeRequested() { return std::getenv("AUTOGRADER") != nullptr; }
+// Harness mode: frames are saved instead of shown, the window sits at the
+// origin without vsync, time counts in frames, and audio calls are only logged.
+// Decided once, at start-up, before any subsystem starts (from AUTOGRADER, see
+// ReadEnvironment); off until then, and in a process that never decides it.
+void SetHarnessMode(bool on);
+bool HarnessMode();

@@ -49,9 +49,13 @@ std::string ParseErrorNote(const std::string& path, size_t offset, rapidjson::Pa
 }
 
 [[noreturn]] void WrongType(const char* what, const std::string& path, const char* kind) {
-  ExitWithMessage("error: " + std::string(what) + " in " + path + " must be " + kind + "\n");
+  ExitWithMessage(JsonTypeMessage(what, path, kind));
 }
 }  // namespace
+
+std::string JsonTypeMessage(const char* what, const std::string& path, const char* kind) {
+  return "error: " + std::string(what) + " in " + path + " must be " + kind + "\n";
+}
 
 bool ParseJsonStream(FILE* file, rapidjson::Document& document) {
   static char buffer[kReadBufferSize];

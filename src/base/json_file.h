@@ -19,3 +19,5 @@ const char* JsonString(const rapidjson::Value& value, const char* what, const st
 int JsonInt(const rapidjson::Value& value, const char* what, const std::string& path);
 const rapidjson::Value& JsonObject(const rapidjson::Value& value, const char* what, const std::string& path);
 const rapidjson::Value& JsonArray(const rapidjson::Value& value, const char* what, const std::string& path);
+// That message, for a reader that reports the problem later than it reads the value.
+std::string JsonTypeMessage(const char* what, const std::string& path, const char* kind);

@@ -46,7 +46,6 @@ struct OpenCall {
 };
 
 struct ProfilerState {
-  bool harness = false;
   int64_t frames = 0;
   int64_t frame_start = 0;
   Tally steps[kStepCount];
@@ -69,7 +68,7 @@ const char* StepName(int step) {
     case FrameStep::kUIImages: return "draw UI images";
     case FrameStep::kText: return "draw text";
     case FrameStep::kPixels: return "draw pixels";
-    case FrameStep::kPresent: return profile.harness ? "capture" : "present";
+    case FrameStep::kPresent: return HarnessMode() ? "capture" : "present";
     case FrameStep::kCount: break;
   }
   return "?";
@@ -121,7 +120,6 @@ void InitProfiler() {
   const char* setting = std::getenv("TROUPE_PROFILE");
   profiler_switch.enabled = setting != nullptr && std::strcmp(setting, "1") == 0;
   if (!profiler_switch.enabled) return;
-  profile.harness = HarnessModeRequested();
   profile.types.reserve(kMaxTypeRows + 1);
   profile.frame_start = ProfileNow();
   AddExitReport(&WriteReport);

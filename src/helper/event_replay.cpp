@@ -5,8 +5,9 @@
 #include <ext/stdio_filebuf.h>
 #include <iostream>
 
-#include "base/regular_file.h"
+#include "base/game_folder.h"
 #include "base/harness_mode.h"
+#include "base/regular_file.h"
 #include "helper/helper.h"
 #include "helper/helper_state.h"
 #include "helper/replay_file.h"
@@ -17,10 +18,9 @@ HelperState helper_state;
 int32_t FrameNumber() { return helper_state.frame_number; }
 void SetFrameNumber(int32_t frame) { helper_state.frame_number = frame; }
 ReplayState GetReplayState() { return helper_state.replay_state; }
-bool HarnessModeAtFirstPoll() { return helper_state.harness_mode; }
 
 namespace {
-std::string replay_path = "sdl_user_input.txt";
+std::string replay_path = GameFolder::kReplayFile;
 
 // Entries stay for the whole run; a frame's list is emptied once injected.
 ReplayEvents replay_events;
@@ -32,7 +32,6 @@ std::chrono::steady_clock::time_point first_frame_start;
 // Runs once, inside the first poll of the process.
 void LoadReplay() {
   first_frame_start = std::chrono::steady_clock::now();
-  helper_state.harness_mode = HarnessModeRequested();
   std::error_code ec;
   if (!std::filesystem::exists(replay_path, ec)) {
     helper_state.replay_state = ReplayState::NoFile;
@@ -57,7 +56,7 @@ void LoadReplay() {
 
 double SecondsSinceFirstFrame() {
   if (helper_state.replay_state == ReplayState::NotLoaded) return 0.0;
-  if (helper_state.harness_mode) return helper_state.frame_number / kHarnessFramesPerSecond;
+  if (HarnessMode()) return helper_state.frame_number / kHarnessFramesPerSecond;
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - first_frame_start)
       .count();
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/game_folder.h"
+#include "base/harness_mode.h"
 #include "base/process_exit.h"
 #include "helper/helper.h"
 #include "helper/helper_state.h"
@@ -13,7 +15,7 @@ namespace Helper {
 namespace {
 constexpr Uint32 kFrameMilliseconds = 16;
 
-std::string frames_directory = "frames";
+std::string frames_directory = GameFolder::kFramesFolder;
 // The golden-frame check saves only the frames it compares. Empty: every frame.
 std::vector<int32_t> kept_frames;
 size_t next_kept = 0;  // first entry of kept_frames not yet behind us
@@ -21,8 +23,9 @@ size_t next_kept = 0;  // first entry of kept_frames not yet behind us
 bool capture_ready = false;
 SDL_Surface* capture_surface = nullptr;  // null when capture could not be set up
 Uint32 last_present_ticks = 0;
-// frames_directory + "/frame_" + at least 5 digits of a 32-bit number + ".bmp"
+// frames_directory + "/", written once, then the frame file name at frame_name_at
 char frame_path[4096];
+size_t frame_name_at = 0;
 
 // First harness frame: the folder and a surface of the renderer's output size.
 // Either one failing is reported once, and the run goes on without capture.
@@ -39,6 +42,8 @@ void SetUpCapture(SDL_Renderer* renderer) {
     std::cerr << "Frame folder name too long; frames are not saved" << std::endl;
     return;
   }
+  frame_name_at = static_cast<size_t>(
+      std::snprintf(frame_path, sizeof(frame_path), "%s/", frames_directory.c_str()));
   if (!std::filesystem::exists(frames_directory, ec)) {
     std::filesystem::create_directory(frames_directory, ec);
     if (ec) {
@@ -62,8 +67,8 @@ void CaptureFrame(SDL_Renderer* renderer) {
                            capture_surface->pitch) != 0) {
     SDL_Log("SDL_RenderReadPixels() failed: %s", SDL_GetError());
   }
-  std::snprintf(frame_path, sizeof(frame_path), "%s/frame_%05d.bmp", frames_directory.c_str(),
-                static_cast<int>(helper_state.frame_number));
+  GameFolder::FormatFrameFileName(frame_path + frame_name_at, sizeof(frame_path) - frame_name_at,
+                                  helper_state.frame_number, GameFolder::kCapturedFrameSuffix);
   // A stale error text from an earlier call must not read as a failed save.
   SDL_ClearError();
   if (SDL_SaveBMP_RW(capture_surface, SDL_RWFromFile(frame_path, "wb"), 1) != 0) {
@@ -96,7 +101,7 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
         "entered the game loop (IE, begun calling Helper::SDL_PollEvent().\n");
   }
 
-  if (helper_state.harness_mode) {
+  if (HarnessMode()) {
     // Harness runs save the frame instead of showing it, and never wait.
     if (!capture_ready) SetUpCapture(renderer);
     if (capture_surface != nullptr && FrameIsKept()) CaptureFrame(renderer);

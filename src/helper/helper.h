@@ -5,8 +5,8 @@
 
 #include <SDL2/SDL.h>
 
-// The frame I/O layer: the only code that calls SDL's event polling, present and
-// textured-copy functions. Process-wide state, no object.
+// The frame I/O layer: the only code that calls SDL's event polling and present
+// functions; it also logs scene copies. Process-wide state, no object.
 namespace Helper {
 
 enum class ReplayState { NotLoaded = 0, NoFile = 1, Loaded = 2 };
@@ -17,8 +17,6 @@ int32_t FrameNumber();
 void SetFrameNumber(int32_t frame);
 // NotLoaded until the first poll, which looks for the recorded input.
 ReplayState GetReplayState();
-// Harness mode (AUTOGRADER set) as read at the first poll; false before it.
-bool HarnessModeAtFirstPoll();
 
 // Seconds since the first frame began (its first poll); 0 before it. In
 // harness mode exactly FrameNumber() / 60, so that replays repeat.
@@ -31,11 +29,12 @@ int SDL_PollEvent(SDL_Event* event);
 // advances the frame number.
 void SDL_RenderPresent(SDL_Renderer* renderer);
 
-// SDL_RenderCopyEx with float geometry (truncated for the copy) and, with
-// RENDERLOGGER set, one line per call in render_logger.txt.
-void SDL_RenderCopyEx(int actor_id, const std::string& actor_name, SDL_Renderer* renderer,
-                      SDL_Texture* texture, const SDL_FRect* destination, float angle,
-                      const SDL_FPoint* center, SDL_RendererFlip flip);
+// With RENDERLOGGER set, one line in render_logger.txt for a scene-space copy
+// just made: its geometry as the caller had it, before truncation to whole
+// pixels, and the renderer's scale. Decided at the first call of the run.
+void LogSceneCopy(int actor_id, const std::string& actor_name, SDL_Renderer* renderer,
+                  const SDL_FRect& destination, float angle, const SDL_FPoint& center,
+                  SDL_RendererFlip flip);
 
 // Tools for testing games; each is set up before the first frame, or never.
 

@@ -8,8 +8,7 @@
 namespace Helper {
 
 struct HelperState {
-  int32_t frame_number = 0;   // frames presented so far
-  bool harness_mode = false;  // read at the first poll
+  int32_t frame_number = 0;  // frames presented so far
   ReplayState replay_state = ReplayState::NotLoaded;
 };
 extern HelperState helper_state;

@@ -2,8 +2,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "helper/copy_clip.h"
-#include "base/numbers.h"
+#include "base/game_folder.h"
 #include "helper/helper.h"
 #include "helper/helper_state.h"
 
@@ -21,9 +20,10 @@ void DecideRenderLogger() {
     return;
   }
   render_logger_state = RenderLoggerState::On;
-  render_log.open("render_logger.txt", std::ios::out | std::ios::trunc);
+  render_log.open(GameFolder::kRenderLog, std::ios::out | std::ios::trunc);
   if (!render_log.is_open()) {
-    std::cerr << "Error : Failed to open render_logger.txt for writing." << std::endl;
+    std::cerr << "Error : Failed to open " << GameFolder::kRenderLog << " for writing."
+              << std::endl;
   }
   // On a failed open these writes are lost; drawing goes on regardless.
   render_log << "== RENDER LOGGER ==" << std::endl;
@@ -37,42 +37,19 @@ void DecideRenderLogger() {
 }
 }  // namespace
 
-void SDL_RenderCopyEx(int actor_id, const std::string& actor_name, SDL_Renderer* renderer,
-                      SDL_Texture* texture, const SDL_FRect* destination, float angle,
-                      const SDL_FPoint* center, SDL_RendererFlip flip) {
-  SDL_Rect integer_destination;
-  if (destination != nullptr) {
-    integer_destination = SDL_Rect{TruncateToInt32(destination->x), TruncateToInt32(destination->y),
-                                   TruncateToInt32(destination->w), TruncateToInt32(destination->h)};
-  }
-  SDL_Point integer_center;
-  if (center != nullptr) {
-    integer_center = SDL_Point{TruncateToInt32(center->x), TruncateToInt32(center->y)};
-  }
-  if (destination != nullptr && center != nullptr) {
-    // Computes only what the window shows when the whole copy would be huge.
-    ClippedRenderCopyEx(renderer, texture, integer_destination, static_cast<double>(angle),
-                        integer_center, flip);
-  } else {
-    ::SDL_RenderCopyEx(renderer, texture, nullptr,
-                       destination != nullptr ? &integer_destination : nullptr,
-                       static_cast<double>(angle), center != nullptr ? &integer_center : nullptr,
-                       flip);
-  }
-
+void LogSceneCopy(int actor_id, const std::string& actor_name, SDL_Renderer* renderer,
+                  const SDL_FRect& destination, float angle, const SDL_FPoint& center,
+                  SDL_RendererFlip flip) {
   if (render_logger_state == RenderLoggerState::Undecided) DecideRenderLogger();
   if (render_logger_state != RenderLoggerState::On) return;
 
-  // The logged geometry is what the caller passed, before truncation.
   float scale_x = 1.0f, scale_y = 1.0f;
   SDL_RenderGetScale(renderer, &scale_x, &scale_y);
   render_log << helper_state.frame_number << ':' << actor_id << ':' << actor_name;
-  if (destination != nullptr) {
-    render_log << " dstrect " << destination->x << ' ' << destination->y << ' ' << destination->w
-               << ' ' << destination->h;
-  }
+  render_log << " dstrect " << destination.x << ' ' << destination.y << ' ' << destination.w << ' '
+             << destination.h;
   render_log << " angle " << angle;
-  if (center != nullptr) render_log << " center " << center->x << ' ' << center->y;
+  render_log << " center " << center.x << ' ' << center.y;
   render_log << " flip " << static_cast<int>(flip) << " renderscale " << scale_x << ' '
              << scale_y << std::endl;
 }

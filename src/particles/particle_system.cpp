@@ -4,7 +4,8 @@
 
 #include <SDL2/SDL.h>
 
-#include "render/image_draw.h"
+#include "render/draw_queues.h"
+#include "render/image_cache.h"
 
 namespace {
 // The six fixed seeds: the same configuration gives the same particles on every run.

@@ -80,13 +80,12 @@ inline bool IsUIRectCulled(int window_width, int window_height, int32_t x, int32
          left + texture_width < -kUICullMargin || top + texture_height < -kUICullMargin;
 }
 
-// Stable ascending sort of `items` by key(item), using `scratch` as merge
-// space. Both vectors keep their capacity, so a steady frame allocates
-// nothing. Already sorted input (the usual case: one sorting order) costs one
-// scan.
+// Stable ascending sort of the first `count` of `items` by key(item), using
+// `scratch` as merge space. Both keep their storage, so a steady frame
+// allocates nothing. Already sorted input (the usual case: one sorting order)
+// costs one scan.
 template <class T, class Key>
-void StableSortInPlace(std::vector<T>& items, std::vector<T>& scratch, Key key) {
-  const size_t count = items.size();
+void StableSortInPlace(T* items, size_t count, std::vector<T>& scratch, Key key) {
   bool sorted = true;
   for (size_t i = 1; i < count; ++i) {
     if (key(items[i]) < key(items[i - 1])) {
@@ -95,9 +94,9 @@ void StableSortInPlace(std::vector<T>& items, std::vector<T>& scratch, Key key) 
     }
   }
   if (sorted) return;
-  scratch.resize(count);
-  std::vector<T>* from = &items;
-  std::vector<T>* to = &scratch;
+  if (scratch.size() < count) scratch.resize(count);
+  T* from = items;
+  T* to = scratch.data();
   // Bottom-up merge sort: on a tie the left run wins, which keeps call order.
   for (size_t width = 1; width < count; width *= 2) {
     for (size_t start = 0; start < count; start += 2 * width) {
@@ -105,16 +104,21 @@ void StableSortInPlace(std::vector<T>& items, std::vector<T>& scratch, Key key) 
       const size_t end = std::min(start + 2 * width, count);
       size_t left = start, right = middle, out = start;
       while (left < middle && right < end) {
-        if (key((*from)[right]) < key((*from)[left])) {
-          (*to)[out++] = (*from)[right++];
+        if (key(from[right]) < key(from[left])) {
+          to[out++] = std::move(from[right++]);
         } else {
-          (*to)[out++] = (*from)[left++];
+          to[out++] = std::move(from[left++]);
         }
       }
-      while (left < middle) (*to)[out++] = (*from)[left++];
-      while (right < end) (*to)[out++] = (*from)[right++];
+      while (left < middle) to[out++] = std::move(from[left++]);
+      while (right < end) to[out++] = std::move(from[right++]);
     }
     std::swap(from, to);
   }
-  if (from != &items) items.swap(scratch);
+  if (from != items) std::move(from, from + count, items);
+}
+
+template <class T, class Key>
+void StableSortInPlace(std::vector<T>& items, std::vector<T>& scratch, Key key) {
+  StableSortInPlace(items.data(), items.size(), scratch, key);
 }

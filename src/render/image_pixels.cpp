@@ -5,15 +5,18 @@
 
 #include <SDL2/SDL_image.h>
 
+#include "base/game_folder.h"
 #include "base/regular_file.h"
-#include "render/image_draw.h"
+#include "render/image_cache.h"
 #include "render/image_header.h"
 
 namespace {
 std::unordered_map<SDL_Texture*, SDL_Surface*> texture_pixels;
 }
 
-std::string ImageFilePath(const std::string& name) { return "resources/images/" + name + ".png"; }
+std::string ImageFilePath(const std::string& name) {
+  return GameFolder::ResourcePath(GameFolder::kImages, name);
+}
 
 SDL_Surface* LoadImageSurface(const std::string& path) {
   SDL_RWops* file = OpenRegularFileRW(path);

@@ -14,9 +14,10 @@ std::string ImageFilePath(const std::string& name);
 // standard error. The caller frees the surface.
 SDL_Surface* LoadImageSurface(const std::string& path);
 
-// For Helper::SetTexturePixelSource: the pixels of a texture that GetImage
-// made, converted exactly as SDL_CreateTextureFromSurface converted them.
-// Decoded again on first use and kept for the run (one per image at most).
+// For the clipped copy (clipped_copy.h): the pixels of a texture that GetImage
+// made, converted exactly as SDL_CreateTextureFromSurface converted them, or
+// null for a texture of no image. Decoded again on first use and kept for the
+// run (one per image at most).
 SDL_Surface* ImageTexturePixels(SDL_Texture* texture);
 
 // A generated image has no file to decode again: its texture's pixels are kept

@@ -6,13 +6,15 @@
 #include <list>
 #include <iostream>
 #include <unordered_map>
-#include <vector>
+#include <utility>
 
 #include "base/closest_names.h"
+#include "base/game_folder.h"
 #include "base/process_exit.h"
 #include "base/regular_file.h"
 #include "base/renderer.h"
 #include "render/draw_math.h"
+#include "render/draw_queue.h"
 
 namespace {
 struct TextDrawRequest {
@@ -21,6 +23,16 @@ struct TextDrawRequest {
   std::string font_key;      // name + "_" + size
   SDL_Color color{255, 255, 255, 255};
   int32_t x = 0, y = 0;  // window pixels, top-left
+
+  void ResetKeepingStorage() {
+    std::string content_buffer = std::move(content);
+    std::string font_key_buffer = std::move(font_key);
+    *this = TextDrawRequest{};
+    content = std::move(content_buffer);
+    content.clear();
+    font_key = std::move(font_key_buffer);
+    font_key.clear();
+  }
 };
 
 struct CachedText {
@@ -31,10 +43,8 @@ struct CachedText {
 
 // The text side of rendering.
 struct TextDrawState {
-  // Requests in call order. Slots past queue_size keep their strings' storage,
-  // so steady frames of text reuse it instead of allocating.
-  std::vector<TextDrawRequest> queue;
-  size_t queue_size = 0;
+  // Requests in call order.
+  DrawQueue<TextDrawRequest> queue;
 
   std::unordered_map<std::string, TTF_Font*> fonts;
 
@@ -108,12 +118,12 @@ TTF_Font* GetFont(std::string_view font_name, int size) {
   if (found != text_state.fonts.end()) return found->second;
 
   const std::string name(font_name);
-  const std::filesystem::path path = std::filesystem::path("resources/fonts") / (name + ".ttf");
+  const std::string path = GameFolder::ResourcePath(GameFolder::kFonts, name);
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
     ExitWithMessage("error: font " + name + " missing",
                     "note: " + MissingNameNote("font", name,
-                                               FileStemsIn("resources/fonts", ".ttf")));
+                                               GameFolder::ResourceNames(GameFolder::kFonts)));
   }
   // A size below 1 point has no glyphs to render; such a font stays empty and
   // its text shows nothing, like a file that does not open. So does a size
@@ -124,9 +134,9 @@ TTF_Font* GetFont(std::string_view font_name, int size) {
     std::cerr << "warning: font " << name << " at size " << size << " not opened: sizes above "
               << kMaxFontSize << " points draw nothing" << std::endl;
   } else if (size > 0) {
-    SDL_RWops* file = OpenRegularFileRW(path.string());
+    SDL_RWops* file = OpenRegularFileRW(path);
     if (file == nullptr) {
-      WarnSkippedFile(path.string());
+      WarnSkippedFile(path);
     } else {
       font = TTF_OpenFontRW(file, 1, size);
     }
@@ -164,8 +174,7 @@ void SetTextTextureBudget(size_t bytes) {
 
 void DrawText() {
   SDL_RenderSetScale(SdlRenderer(), 1.0f, 1.0f);
-  for (size_t i = 0; i < text_state.queue_size; ++i) {
-    const TextDrawRequest& request = text_state.queue[i];
+  for (const TextDrawRequest& request : text_state.queue) {
     BuildTextKey(text_state.text_key_buffer, request.content, request.font_key, request.color);
     SDL_Texture* texture = nullptr;
     auto found = text_state.textures.find(std::string_view(text_state.text_key_buffer));
@@ -189,10 +198,10 @@ void DrawText() {
     const SDL_Rect destination{request.x, request.y, width, height};
     SDL_RenderCopy(SdlRenderer(), texture, nullptr, &destination);
   }
-  text_state.queue_size = 0;
+  text_state.queue.clear();
 }
 
-void ClearTextQueue() { text_state.queue_size = 0; }
+void ClearTextQueue() { text_state.queue.clear(); }
 
 namespace Text {
 void Draw(std::string_view content, float x, float y, std::string_view font_name,
@@ -200,8 +209,7 @@ void Draw(std::string_view content, float x, float y, std::string_view font_name
   const int size = TruncateToInt32(font_size);
   TTF_Font* font = GetFont(font_name, size);  // a missing font ends the run here
 
-  if (text_state.queue_size == text_state.queue.size()) text_state.queue.emplace_back();
-  TextDrawRequest& request = text_state.queue[text_state.queue_size++];
+  TextDrawRequest& request = text_state.queue.Append();
   request.content.assign(content);
   request.font = font;
   BuildFontKey(request.font_key, font_name, size);

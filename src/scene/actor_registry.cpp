@@ -4,10 +4,11 @@
 #include <filesystem>
 
 #include "base/closest_names.h"
+#include "base/game_folder.h"
 #include "base/json_file.h"
 #include "base/process_exit.h"
 #include "base/profiler.h"
-#include "render/image_draw.h"
+#include "render/draw_queues.h"
 #include "render/text_draw.h"
 #include "scene/actor.h"
 #include "scene/templates.h"
@@ -83,12 +84,12 @@ void RemoveDestroyedActors() {
 }
 
 void LoadScene(const std::string& name) {
-  const std::string path = "resources/scenes/" + name + ".scene";
+  const std::string path = GameFolder::ResourcePath(GameFolder::kScenes, name);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     ExitWithMessage("error: scene " + name + " is missing",
                     "note: " + MissingNameNote("scene", name,
-                                               FileStemsIn("resources/scenes", ".scene")));
+                                               GameFolder::ResourceNames(GameFolder::kScenes)));
   }
 
   if (!registry.actors.empty()) {

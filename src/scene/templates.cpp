@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/closest_names.h"
+#include "base/game_folder.h"
 #include "base/json_file.h"
 #include "base/process_exit.h"
 #include "scene/actor.h"
@@ -13,8 +14,6 @@
 #include "scripting/lifecycle.h"
 
 namespace {
-constexpr const char* kTemplatesPath = "resources/actor_templates";
-
 struct TemplateComponent {
   std::string key;
   // The prototype's `type` field once the template is read, which decides
@@ -40,7 +39,8 @@ const ActorTemplate& FindTemplate(const std::string& name) {
   auto found = template_table.by_name.find(name);
   if (found == template_table.by_name.end()) {
     ExitWithMessage("error: template " + name + " is missing",
-                    "note: " + MissingNameNote("template", name, FileStemsIn(kTemplatesPath, "")));
+                    "note: " + MissingNameNote("template", name,
+                                               ResourceNames(GameFolder::kActorTemplates)));
   }
   return found->second;
 }
@@ -123,9 +123,10 @@ ActorTemplate TemplateFromJson(const rapidjson::Value& record, const std::string
 
 void LoadTemplates() {
   namespace fs = std::filesystem;
+  const char* folder = GameFolder::kActorTemplates.folder;
   std::error_code ec;
-  if (!fs::exists(kTemplatesPath, ec)) return;
-  for (const auto& entry : fs::directory_iterator(kTemplatesPath, ec)) {
+  if (!fs::exists(folder, ec)) return;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const std::string path = entry.path().string();
     rapidjson::Document document;
     ReadJsonFile(path, document);

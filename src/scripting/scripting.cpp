@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "base/closest_names.h"
+#include "base/game_folder.h"
 #include "base/process_exit.h"
 #include "base/regular_file.h"
 #include "scripting/lua_binding.h"
 #include "scripting/script_errors.h"
 
 namespace {
-constexpr const char* kComponentTypesPath = "resources/component_types";
-
 // Everything scripting keeps for the life of the process.
 struct ScriptingState {
   lua_State* lua = nullptr;
@@ -76,9 +75,10 @@ std::string MissingTypeTableNote(lua_State* L, const std::string& path, const st
 
 void LoadComponentTypes(lua_State* L) {
   namespace fs = std::filesystem;
+  const char* folder = GameFolder::kComponentTypes.folder;
   std::error_code ec;
-  if (!fs::exists(kComponentTypesPath, ec)) return;
-  for (const auto& entry : fs::directory_iterator(kComponentTypesPath, ec)) {
+  if (!fs::exists(folder, ec)) return;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const std::string path = entry.path().string();
     const std::string stem = entry.path().stem().string();
     // Only a regular file is loaded: a FIFO would block start-up and a device

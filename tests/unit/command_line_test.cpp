@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/command_line.h"
 
 namespace {
@@ -29,6 +31,8 @@ TEST(CommandLine, ParsesArgumentsAndOptions) {
       {{"demo", "--help", "--bogus"}, Action::Help, "", "", false, {}},
       {{"-h"}, Action::Help, "", "", false, {}},
       {{"--version", "x", "y"}, Action::Version, "", "", false, {}},
+      {{"--pack", "demo"}, Action::Pack, "demo", "", false, {}},
+      {{"-o", "out.troupe", "demo", "--pack"}, Action::Pack, "demo", "", false, {}},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -39,6 +43,7 @@ TEST(CommandLine, ParsesArgumentsAndOptions) {
     EXPECT_EQ(command.update, c.update);
     EXPECT_EQ(command.frames, c.frames);
   }
+  EXPECT_EQ(ParseCommandLine({"--pack", "demo", "-o", "a.troupe"}).output, "a.troupe");
 }
 
 TEST(CommandLine, RefusesMalformedCommandLines) {
@@ -59,6 +64,12 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
       {"--check", "--update", "--frames", "1.5"},
       {"--check", "--update", "--frames", "2147483648"},
       {"--check", "--record", "play.txt"},
+      {"--pack"},
+      {"--pack", "demo", "--check"},
+      {"--pack", "demo", "--record", "x"},
+      {"--pack", "demo", "-o"},
+      {"--pack", "demo", "-o", ""},
+      {"demo", "-o", "x.troupe"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -79,5 +90,25 @@ TEST(CommandLine, SeedComesFromTheVariableElseFixedForHarnessRunsAndRecordings) 
   seeded.seed = -7;
   EXPECT_EQ(ChooseRandomSeed(seeded, false), -7);
   EXPECT_EQ(ChooseRandomSeed(seeded, true), -7);
+}
+// Harness mode is AUTOGRADER being set at all, whatever it holds, even nothing.
+TEST(CommandLine, HarnessModeIsAutograderSetToAnything) {
+  struct Case {
+    const char* value;  // null: unset
+    bool harness;
+  };
+  const Case cases[] = {{nullptr, false}, {"", true}, {"1", true}, {"0", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
+    if (c.value == nullptr) {
+      unsetenv("AUTOGRADER");
+    } else {
+      setenv("AUTOGRADER", c.value, 1);
+    }
+    CommandLine command = ParseCommandLine({});
+    ReadEnvironment(command);
+    EXPECT_EQ(command.harness, c.harness);
+  }
+  unsetenv("AUTOGRADER");
 }
 }  // namespace

@@ -6,7 +6,10 @@
 #include <glm/vec2.hpp>
 
 #include "base/renderer.h"
-#include "render/image_draw.h"
+#include "render/draw_passes.h"
+#include "render/draw_queues.h"
+#include "render/image_cache.h"
+#include "render/image_calls.h"
 
 namespace {
 SDL_Surface* FilledSurface(int width, int height, Uint8 r, Uint8 g, Uint8 b) {

@@ -6,7 +6,7 @@
 #include <lua.hpp>
 
 #include "allocation_counter.h"
-#include "render/image_draw.h"
+#include "render/draw_queues.h"
 #include "api/api.h"
 #include "scripting/lua_binding.h"
 

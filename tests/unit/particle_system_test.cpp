@@ -5,7 +5,8 @@
 
 #include "allocation_counter.h"
 #include "particles/particle_system.h"
-#include "render/image_draw.h"
+#include "render/draw_queues.h"
+#include "render/image_cache.h"
 
 namespace {
 // One frame as the engine runs it: the pass empties the queue after drawing.

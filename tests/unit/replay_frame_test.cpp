@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/harness_mode.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
 
@@ -54,7 +55,6 @@ ChildRun RunInChild(const std::string& replay, const std::function<void()>& body
     if (chdir(run.dir.c_str()) != 0) _exit(127);
     if (!std::freopen(".stdout", "w", stdout) || !std::freopen(".stderr", "w", stderr)) _exit(127);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    unsetenv("AUTOGRADER");
     body();
     std::fflush(stdout);
     _exit(kReturned);
@@ -107,51 +107,54 @@ TEST(HelperPoll, RecordedEventsComeOutOfTheQueueOncePerFrame) {
       [] {
         SDL_Init(SDL_INIT_VIDEO);
         SDL_Window* window = SDL_CreateWindow("", 0, 0, 32, 32, 0);
-        std::printf("state %d autograder %d\n", static_cast<int>(Helper::GetReplayState()),
-                    Helper::HarnessModeAtFirstPoll());
+        std::printf("state %d harness %d\n", static_cast<int>(Helper::GetReplayState()),
+                    HarnessMode());
         for (int frame = 0; frame < 3; ++frame) {
           Helper::SetFrameNumber(frame);
           std::printf("frame %d:%s\n", frame, PumpFrame().c_str());
           std::printf("again:%s\n", PumpFrame().c_str());
         }
-        std::printf("state %d autograder %d\n", static_cast<int>(Helper::GetReplayState()),
-                    Helper::HarnessModeAtFirstPoll());
+        std::printf("state %d harness %d\n", static_cast<int>(Helper::GetReplayState()),
+                    HarnessMode());
         SDL_DestroyWindow(window);
       });
   EXPECT_EQ(run.exit_code, kReturned) << run.err;
   EXPECT_EQ(run.out,
-            "state 0 autograder 0\n"
+            "state 0 harness 0\n"
             "frame 0: 768,41 1024,300,200 1025,3 1026,2 1027,-1.5 769,-7 256\n"
             "again:\n"
             "frame 1:\n"
             "again:\n"
             "frame 2: 768,5\n"
             "again:\n"
-            "state 2 autograder 0\n");
+            "state 2 harness 0\n");
 }
 
-TEST(HelperPoll, ReplayStateAndHarnessModeAtFirstPoll) {
+TEST(HelperPoll, ReplayStateAndHarnessTime) {
   struct Case {
     std::string replay;
     bool replay_is_folder;
-    const char* autograder;  // null: unset
+    bool harness;
     std::string expected;
   };
+  // Harness time counts frames of 1/60 s: frame 3 begins at 0.05 s.
   const Case cases[] = {
-      {"", false, nullptr, "state 1 autograder 0 events:\n"},
-      {"", false, "", "state 1 autograder 1 events:\n"},
-      {"0;256\n", false, nullptr, "state 2 autograder 0 events: 256\n"},
-      {"", true, "1", "state 2 autograder 1 events:\n"},
+      {"", false, false, "state 1 events:\n"},
+      {"", false, true, "state 1 events: time 0.05\n"},
+      {"0;256\n", false, false, "state 2 events: 256\n"},
+      {"", true, true, "state 2 events: time 0.05\n"},
   };
   for (const Case& c : cases) {
     ChildRun run = RunInChild(c.replay, [&c] {
       if (c.replay_is_folder) fs::create_directory("sdl_user_input.txt");
-      if (c.autograder != nullptr) setenv("AUTOGRADER", c.autograder, 1);
+      SetHarnessMode(c.harness);
       SDL_Init(SDL_INIT_VIDEO);
       std::string events = PumpFrame();
-      std::printf("state %d autograder %d events:%s\n",
-                  static_cast<int>(Helper::GetReplayState()), Helper::HarnessModeAtFirstPoll(),
+      std::printf("state %d events:%s", static_cast<int>(Helper::GetReplayState()),
                   events.c_str());
+      Helper::SetFrameNumber(3);
+      if (c.harness) std::printf(" time %g", Helper::SecondsSinceFirstFrame());
+      std::printf("\n");
     });
     EXPECT_EQ(run.exit_code, kReturned) << run.err;
     EXPECT_EQ(run.out, c.expected) << c.replay;
@@ -177,7 +180,7 @@ TEST(HelperPresent, MisuseEndsTheProcessWithItsMessage) {
 
 TEST(HelperPresent, CapturedFramesAreNumberedAndSized) {
   ChildRun run = RunInChild("", [] {
-    setenv("AUTOGRADER", "1", 1);
+    SetHarnessMode(true);
     SDL_Renderer* renderer = SoftwareRenderer(12, 7);
     SDL_Event e;
     Helper::SDL_PollEvent(&e);
@@ -211,7 +214,7 @@ TEST(HelperPresent, FramesFolderThatCannotBeMadeIsReportedAndTheRunGoesOn) {
   ChildRun run = RunInChild("", [] {
     // A dangling link: "frames" does not exist, yet no folder can be made there.
     fs::create_symlink("nowhere/frames", "frames");
-    setenv("AUTOGRADER", "1", 1);
+    SetHarnessMode(true);
     SDL_Renderer* renderer = SoftwareRenderer(8, 8);
     SDL_Event e;
     Helper::SDL_PollEvent(&e);

@@ -1,4 +1,4 @@
-#include "helper/copy_clip.h"
+#include "render/clipped_copy.h"
 
 #include <climits>
 #include <cmath>
@@ -6,13 +6,14 @@
 #include <iostream>
 #include <vector>
 
+#include "render/image_pixels.h"
+
 // The arithmetic below mirrors the software renderer of SDL 2 step by step (its
 // float and double conversions, fixed-point sampling and clipping), so that
 // the pixels it computes are the ones the renderer would have produced. Where
 // the renderer's 32-bit fixed point would overflow (copies tens of thousands of
 // pixels wide) it computes in 64 bits instead: there the old path did not
 // produce a usable picture anyway.
-namespace Helper {
 namespace {
 // (int) of a floating value as x86-64 converts it: out of range or NaN gives INT_MIN.
 int TruncateLikeSdl(double value) {
@@ -228,7 +229,6 @@ struct Scratch {
 
 // The clipped path's state for the run.
 struct ClippedCopyState {
-  TexturePixelSource pixel_source = nullptr;  // installed by the image layer
   bool warned_not_drawn = false;
   std::vector<Scratch> scratches;
 };
@@ -428,8 +428,6 @@ void WarnNotDrawn(int64_t pixels) {
 }
 }  // namespace
 
-void SetTexturePixelSource(TexturePixelSource source) { clipped_copy.pixel_source = source; }
-
 int64_t CopyTemporaryPixels(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& destination,
                             double angle, const SDL_Point& center, SDL_RendererFlip flip) {
   int w = 0, h = 0;
@@ -462,9 +460,7 @@ void ClippedRenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL
   const bool reproducible = IsPlain32Bit(format) && scale_mode == SDL_ScaleModeNearest &&
                             SDL_RenderIsClipEnabled(renderer) == SDL_FALSE &&
                             (!plan.rotated || (SDL_ISPIXELFORMAT_ALPHA(format) && blend == SDL_BLENDMODE_BLEND));
-  const TexturePixelSource pixel_source = clipped_copy.pixel_source;
-  const SDL_Surface* source =
-      reproducible && pixel_source != nullptr ? pixel_source(texture) : nullptr;
+  const SDL_Surface* source = reproducible ? ImageTexturePixels(texture) : nullptr;
   if (source == nullptr || source->w != w || source->h != h || source->format->format != format) {
     WarnNotDrawn(plan.temporary_pixels);
     return;
@@ -475,5 +471,3 @@ void ClippedRenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL
     DrawUnrotated(renderer, texture, format, source, plan);
   }
 }
-
-}  // namespace Helper

@@ -5,7 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "helper/copy_clip.h"
+#include "render/clipped_copy.h"
+#include "render/image_pixels.h"
 
 // The clipped copy path must give the very pixels the software renderer gives
 // on its own. Each case draws one copy with SDL_RenderCopyEx onto one surface
@@ -16,9 +17,8 @@ constexpr int kWindowW = 64;
 constexpr int kWindowH = 48;
 constexpr size_t source_pitch_pixels = kWindowW;
 
-SDL_Surface* source_pixels = nullptr;  // what the pixel source hands out
+SDL_Surface* source_pixels = nullptr;  // the pixels of the case's texture
 int64_t last_temporary_pixels = 0;     // of the last clipped draw
-SDL_Surface* PixelSource(SDL_Texture*) { return source_pixels; }
 
 struct Target {
   SDL_Surface* surface = nullptr;
@@ -69,20 +69,22 @@ std::string Draw(const Target& target, const Case& c, bool clipped) {
   SDL_SetTextureAlphaMod(texture, c.a);
   SDL_RenderSetScale(target.renderer, c.zoom, c.zoom);
   if (clipped) {
+    // Its pixels are kept for the run, by texture, as a generated image's are;
+    // so the texture stays too, and its address is never reused.
+    KeepGeneratedPixels(texture, source_pixels);
     last_temporary_pixels =
-        Helper::CopyTemporaryPixels(target.renderer, texture, c.destination, c.angle, c.center, c.flip);
-    Helper::ClippedRenderCopyEx(target.renderer, texture, c.destination, c.angle, c.center, c.flip, 0);
+        CopyTemporaryPixels(target.renderer, texture, c.destination, c.angle, c.center, c.flip);
+    ClippedRenderCopyEx(target.renderer, texture, c.destination, c.angle, c.center, c.flip, 0);
   } else {
     SDL_RenderCopyEx(target.renderer, texture, nullptr, &c.destination, c.angle, &c.center, c.flip);
   }
   SDL_RenderFlush(target.renderer);
-  SDL_DestroyTexture(texture);
+  if (!clipped) SDL_DestroyTexture(texture);
   return std::string(static_cast<const char*>(target.surface->pixels),
                      static_cast<size_t>(target.surface->pitch) * kWindowH);
 }
 
 TEST(CopyClip, VisiblePixelsMatchTheWholeCopy) {
-  Helper::SetTexturePixelSource(&PixelSource);
   const Target old_path = MakeTarget();
   const Target clipped_path = MakeTarget();
   ASSERT_NE(old_path.renderer, nullptr);
@@ -146,7 +148,6 @@ TEST(CopyClip, VisiblePixelsMatchTheWholeCopy) {
   }
   EXPECT_GT(compared, 2000);
   EXPECT_GT(clipped, 1500);
-  Helper::SetTexturePixelSource(nullptr);
 }
 
 // The budget: what the renderer would allocate for a copy, in pixels.
@@ -171,7 +172,7 @@ TEST(CopyClip, TemporaryPixelsOfACopy) {
   };
   for (const Row& row : rows) {
     const SDL_Point center{row.destination.w / 2, row.destination.h / 2};
-    EXPECT_EQ(Helper::CopyTemporaryPixels(target.renderer, texture, row.destination, row.angle, center, row.flip),
+    EXPECT_EQ(CopyTemporaryPixels(target.renderer, texture, row.destination, row.angle, center, row.flip),
               row.pixels)
         << row.destination.x << "," << row.destination.y << " " << row.destination.w << "x" << row.destination.h;
   }

@@ -11,16 +11,9 @@
 
 #include <SDL2/SDL.h>
 
-namespace Helper {
-
 // Temporary pixels a copy may make the software renderer allocate before the
 // clipped path takes over (2048 x 2048, 16 MB a surface).
 inline constexpr int64_t kMaxCopyTemporaryPixels = int64_t{2048} * 2048;
-
-// Decoded pixels of a texture in the texture's own format, or null. Installed
-// at start-up by the image layer, which knows where each texture came from.
-using TexturePixelSource = SDL_Surface* (*)(SDL_Texture* texture);
-void SetTexturePixelSource(TexturePixelSource source);
 
 // Pixels the software renderer would allocate in temporary surfaces for this
 // copy (whole texture, integer geometry as SDL_RenderCopyEx takes it, under
@@ -30,11 +23,10 @@ int64_t CopyTemporaryPixels(SDL_Renderer* renderer, SDL_Texture* texture, const 
 
 // SDL_RenderCopyEx of the whole texture. When the copy would need more than
 // `max_temporary_pixels` temporary pixels on the software renderer, only the
-// visible part is computed; a copy this path cannot reproduce (a texture that
-// is not 32-bit, not blended, or smoothly scaled) is then not drawn, with one
-// warning on standard error per run.
+// visible part is computed from the texture's decoded pixels
+// (ImageTexturePixels, image_pixels.h); a copy this path cannot reproduce (a
+// texture of no image, not 32-bit, not blended, or smoothly scaled) is then
+// not drawn, with one warning on standard error per run.
 void ClippedRenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& destination,
                          double angle, const SDL_Point& center, SDL_RendererFlip flip,
                          int64_t max_temporary_pixels = kMaxCopyTemporaryPixels);
-
-}  // namespace Helper

@@ -1,0 +1,31 @@
+#pragma once
+// The requests of the frame being built, one queue per kind, in call order.
+// The calls (image_calls.cpp, native components) append; each pass reads its
+// queues and empties them.
+#include "render/draw_queue.h"
+#include "render/draw_requests.h"
+
+struct DrawQueues {
+  DrawQueue<ImageDrawRequest> scene_images;
+  DrawQueue<UIImageDrawRequest> ui_images;
+  DrawQueue<PixelDrawRequest> pixels;
+  DrawQueue<SceneRectDrawRequest> scene_rects;  // drawn by the scene image pass
+  DrawQueue<UIRectDrawRequest> ui_rects;        // drawn by the UI image pass
+  DrawQueue<LineDrawRequest> lines;             // drawn by the pixel pass
+};
+
+// For the files of render/ only; the rest of the program uses the functions below.
+DrawQueues& FrameDrawQueues();
+
+// A new scene image request with its default values, queued after the others;
+// its image name is to be assigned. For native components that draw many
+// images a frame: the slot reuses an earlier frame's storage.
+ImageDrawRequest& QueueSceneImage();
+
+// The requests queued since the last pass, in call order.
+const DrawQueue<ImageDrawRequest>& QueuedSceneImages();
+const DrawQueue<UIImageDrawRequest>& QueuedUIImages();
+const DrawQueue<PixelDrawRequest>& QueuedPixels();
+
+// Empties the image, shape and pixel queues (a scene change does this).
+void ClearImageQueues();

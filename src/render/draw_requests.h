@@ -1,0 +1,69 @@
+#pragma once
+// What one draw call asks for, kept until its pass: plain records, one struct
+// per kind. The queues that hold them are in draw_queues.h.
+#include <cstdint>
+#include <string>
+#include <utility>
+
+struct ImageDrawRequest {
+  std::string image_name;
+  float x = 0, y = 0;  // world units, pivot point
+  int32_t rotation_degrees = 0;
+  float scale_x = 1, scale_y = 1;
+  float pivot_x = 0.5f, pivot_y = 0.5f;
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+  int32_t sorting_order = 0;
+
+  void ResetKeepingStorage() {
+    std::string name_buffer = std::move(image_name);
+    *this = ImageDrawRequest{};
+    image_name = std::move(name_buffer);
+    image_name.clear();
+  }
+};
+
+struct UIImageDrawRequest {
+  std::string image_name;
+  int32_t x = 0, y = 0;  // window pixels, top-left
+  int32_t r = 255, g = 255, b = 255, a = 255;
+  int32_t sorting_order = 0;
+
+  void ResetKeepingStorage() {
+    std::string name_buffer = std::move(image_name);
+    *this = UIImageDrawRequest{};
+    image_name = std::move(name_buffer);
+    image_name.clear();
+  }
+};
+
+struct PixelDrawRequest {
+  int32_t x = 0, y = 0, r = 0, g = 0, b = 0, a = 0;
+};
+
+// Filled rectangles and lines are queued beside the images; the image passes
+// interleave them with the image requests in call order, so a shape sorts with
+// the images exactly as an image called at the same moment would.
+
+// A scene-space rectangle, placed as Image.DrawEx places a 100 x 100 image
+// scaled by (width, height), with no rotation.
+struct SceneRectDrawRequest {
+  float x = 0, y = 0;           // world units, centre
+  float width = 0, height = 0;  // world units
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+  int32_t sorting_order = 0;
+  uint32_t images_before = 0;  // scene image requests queued before this one
+};
+
+struct UIRectDrawRequest {
+  int32_t x = 0, y = 0;           // window pixels, top-left
+  int32_t width = 0, height = 0;  // window pixels
+  int32_t r = 255, g = 255, b = 255, a = 255;  // low 8 bits used
+  int32_t sorting_order = 0;
+  uint32_t images_before = 0;  // UI image requests queued before this one
+};
+
+struct LineDrawRequest {
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // window pixels, both ends drawn
+  int32_t r = 0, g = 0, b = 0, a = 0;      // low 8 bits used
+  uint32_t pixels_before = 0;              // pixel requests queued before this one
+};

@@ -1,0 +1,110 @@
+#include "render/image_calls.h"
+
+#include <string>
+
+#include "render/draw_math.h"
+#include "render/draw_queues.h"
+#include "render/image_cache.h"
+
+namespace Image {
+void Draw(std::string_view image_name, float x, float y) {
+  ImageDrawRequest& request = FrameDrawQueues().scene_images.Append();
+  request.image_name.assign(image_name);
+  request.x = x;
+  request.y = y;
+}
+
+void DrawEx(std::string_view image_name, float x, float y, float rotation_degrees,
+            float scale_x, float scale_y, float pivot_x, float pivot_y, float r, float g,
+            float b, float a, float sorting_order) {
+  ImageDrawRequest& request = FrameDrawQueues().scene_images.Append();
+  request.image_name.assign(image_name);
+  request.x = x;
+  request.y = y;
+  request.rotation_degrees = TruncateToInt32(rotation_degrees);
+  request.scale_x = scale_x;
+  request.scale_y = scale_y;
+  request.pivot_x = pivot_x;
+  request.pivot_y = pivot_y;
+  request.r = TruncateToLow8(r);
+  request.g = TruncateToLow8(g);
+  request.b = TruncateToLow8(b);
+  request.a = TruncateToLow8(a);
+  request.sorting_order = TruncateToInt32(sorting_order);
+}
+
+void DrawUI(std::string_view image_name, float x, float y) {
+  UIImageDrawRequest& request = FrameDrawQueues().ui_images.Append();
+  request.image_name.assign(image_name);
+  request.x = TruncateToInt32(x);
+  request.y = TruncateToInt32(y);
+}
+
+void DrawUIEx(std::string_view image_name, float x, float y, float r, float g, float b,
+              float a, float sorting_order) {
+  UIImageDrawRequest& request = FrameDrawQueues().ui_images.Append();
+  request.image_name.assign(image_name);
+  request.x = TruncateToInt32(x);
+  request.y = TruncateToInt32(y);
+  request.r = TruncateToInt32(r);
+  request.g = TruncateToInt32(g);
+  request.b = TruncateToInt32(b);
+  request.a = TruncateToInt32(a);
+  request.sorting_order = TruncateToInt32(sorting_order);
+}
+
+void DrawPixel(float x, float y, float r, float g, float b, float a) {
+  FrameDrawQueues().pixels.Append() =
+      PixelDrawRequest{TruncateToInt32(x), TruncateToInt32(y), TruncateToInt32(r),
+                       TruncateToInt32(g), TruncateToInt32(b), TruncateToInt32(a)};
+}
+
+glm::vec2 GetSize(std::string_view image_name) {
+  int width = 0, height = 0;
+  TextureSize(GetImage(std::string(image_name)), width, height);
+  return glm::vec2(static_cast<float>(width), static_cast<float>(height));
+}
+
+void DrawRect(float x, float y, float width, float height, float r, float g, float b, float a,
+              float sorting_order) {
+  SceneRectDrawRequest& request = FrameDrawQueues().scene_rects.Append();
+  request.x = x;
+  request.y = y;
+  request.width = width;
+  request.height = height;
+  request.r = TruncateToLow8(r);
+  request.g = TruncateToLow8(g);
+  request.b = TruncateToLow8(b);
+  request.a = TruncateToLow8(a);
+  request.sorting_order = TruncateToInt32(sorting_order);
+  request.images_before = static_cast<uint32_t>(FrameDrawQueues().scene_images.size());
+}
+
+void DrawRectUI(float x, float y, float width, float height, float r, float g, float b,
+                float a, float sorting_order) {
+  UIRectDrawRequest& request = FrameDrawQueues().ui_rects.Append();
+  request.x = TruncateToInt32(x);
+  request.y = TruncateToInt32(y);
+  request.width = TruncateToInt32(width);
+  request.height = TruncateToInt32(height);
+  request.r = TruncateToInt32(r);
+  request.g = TruncateToInt32(g);
+  request.b = TruncateToInt32(b);
+  request.a = TruncateToInt32(a);
+  request.sorting_order = TruncateToInt32(sorting_order);
+  request.images_before = static_cast<uint32_t>(FrameDrawQueues().ui_images.size());
+}
+
+void DrawLineUI(float x1, float y1, float x2, float y2, float r, float g, float b, float a) {
+  LineDrawRequest& request = FrameDrawQueues().lines.Append();
+  request.x1 = TruncateToInt32(x1);
+  request.y1 = TruncateToInt32(y1);
+  request.x2 = TruncateToInt32(x2);
+  request.y2 = TruncateToInt32(y2);
+  request.r = TruncateToInt32(r);
+  request.g = TruncateToInt32(g);
+  request.b = TruncateToInt32(b);
+  request.a = TruncateToInt32(a);
+  request.pixels_before = static_cast<uint32_t>(FrameDrawQueues().pixels.size());
+}
+}  // namespace Image
