@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -12,6 +11,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "base/game_files.h"
 #include "base/regular_file.h"
 #include "base/replayed_controller.h"
 #include "input/input.h"
@@ -216,9 +216,8 @@ namespace {
 // Before SDL's controller support starts, so that the controllers plugged in
 // then are announced with these mappings already in place.
 void AddMappings(const std::string& mappings_path) {
-  std::error_code error;
-  if (!std::filesystem::exists(mappings_path, error)) return;
-  SDL_RWops* file = OpenRegularFileRW(mappings_path);
+  if (!GameFileExists(mappings_path)) return;
+  SDL_RWops* file = OpenGameFileRW(mappings_path);
   if (file == nullptr) {
     WarnSkippedFile(mappings_path);
     return;
