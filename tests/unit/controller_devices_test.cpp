@@ -15,6 +15,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/engine.h"
+#include "base/game_folder.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
 #include "input/input.h"
@@ -50,8 +51,11 @@ TEST(ControllerDevices, VirtualControllerRoundTripsThroughARecording) {
   GTEST_SKIP() << "SDL's virtual controllers need SDL 2.24 or later";
 #else
   const fs::path dir = fs::temp_directory_path() / ("troupe_controllers_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  const fs::path mappings = dir / "gamecontrollerdb.txt";
+  // The game folder the mapping file is read from, as a run's working folder.
+  fs::create_directories(dir / "resources");
+  const fs::path previous_directory = fs::current_path();
+  fs::current_path(dir);
+  const fs::path mappings = dir / GameFolder::kControllerMappings;
   const fs::path recording = dir / "recording.txt";
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
   SDL_VirtualJoystickDesc desc;
@@ -76,7 +80,7 @@ TEST(ControllerDevices, VirtualControllerRoundTripsThroughARecording) {
   std::string error;
   ASSERT_TRUE(Helper::StartRecording(recording.string(), error)) << error;
   Input::Init();
-  Input::StartControllerDevices(mappings.string());
+  Input::StartControllerDevices(GameFolder::kControllerMappings);
   auto mapping_of = [](const char* guid) {
     char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
     const std::string text = mapping != nullptr ? mapping : "";
@@ -125,6 +129,7 @@ TEST(ControllerDevices, VirtualControllerRoundTripsThroughARecording) {
     Input::LateUpdate();
   }
   EXPECT_EQ(replayed, expected) << "recording:\n" << std::ifstream(recording).rdbuf();
+  fs::current_path(previous_directory);
   fs::remove_all(dir);
 #endif
 }
