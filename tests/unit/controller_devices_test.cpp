@@ -78,7 +78,7 @@ TEST(ControllerDevices, VirtualControllerRoundTripsThroughARecording) {
                           << kMappedGuid << ",Troupe Test Pad,a:b0,b:b1,x:b2,y:b3,leftx:a0,"
                           << "lefty:a1,platform:Linux,\n";
   std::string error;
-  ASSERT_TRUE(Helper::StartRecording(recording.string(), error)) << error;
+  ASSERT_TRUE(Helper::StartRecording(recording.string(), "recording.txt", error)) << error;
   Input::Init();
   Input::StartControllerDevices(GameFolder::kControllerMappings);
   auto mapping_of = [](const char* guid) {
