@@ -36,9 +36,11 @@ const std::string kUsage =
     "  AUTOGRADER         harness mode: frames saved to frames/, audio logged, no pacing\n"
     "  RENDERLOGGER       log every scene draw call to render_logger.txt\n"
     "  TROUPE_RECORD=FILE as --record (the option wins)\n"
-    "  TROUPE_SEED=N      seed math.random with N (harness runs and recordings use 0)\n"
+    "  TROUPE_SEED=N      seed math.random with N (harness runs, recordings and replays\n"
+    "                     use 0)\n"
     "  TROUPE_PROFILE=1   print the time of each frame step on standard error at exit\n"
     "  TROUPE_SAVE_DIR=DIR keep the game's saves (Storage) in DIR\n"
+    "  TROUPE_QUIET_REPEATS=1 print a repeated script error's line once\n"
     "  SDL_VIDEODRIVER, SDL_RENDER_DRIVER, SDL_AUDIODRIVER and other SDL_* hints\n"
     "                     e.g. dummy, software, dummy for a run without a screen\n"
     "\n"
@@ -168,6 +170,8 @@ void ReadEnvironment(CommandLine& command) {
     if (record != nullptr) command.record_path = record;
   }
   if (const char* save_dir = std::getenv("TROUPE_SAVE_DIR")) command.save_dir = save_dir;
+  const char* quiet = std::getenv("TROUPE_QUIET_REPEATS");
+  command.quiet_repeats = quiet != nullptr && std::string(quiet) == "1";
   const char* seed = std::getenv("TROUPE_SEED");
   if (seed != nullptr) {
     long long value = 0;
@@ -181,9 +185,10 @@ void ReadEnvironment(CommandLine& command) {
   }
 }
 
-std::optional<int64_t> ChooseRandomSeed(const CommandLine& command, bool harness) {
+std::optional<int64_t> ChooseRandomSeed(const CommandLine& command, bool harness,
+                                        bool replaying) {
   if (command.seed) return command.seed;
-  if (harness || !command.record_path.empty()) return kDefaultRandomSeed;
+  if (harness || replaying || !command.record_path.empty()) return kDefaultRandomSeed;
   return std::nullopt;
 }
 

@@ -10,9 +10,11 @@
 #include "app/engine.h"
 #include "app/game_pack.h"
 #include "app/golden_check.h"
+#include "base/game_folder.h"
 #include "base/harness_mode.h"
 #include "base/process_exit.h"
 #include "helper/helper.h"
+#include "scripting/script_errors.h"
 #include "scripting/scripting.h"
 #include "storage/save_folder.h"
 
@@ -71,6 +73,9 @@ int main(int argc, char** argv) {
     Fail("cannot write the recording " + command.record_path + ": " + error);
   }
   SetHarnessMode(command.harness);
-  if (auto seed = ChooseRandomSeed(command, command.harness)) SetRandomSeed(*seed);
+  SetQuietRepeats(command.quiet_repeats);
+  std::error_code ec;
+  const bool replaying = std::filesystem::exists(GameFolder::kReplayFile, ec);
+  if (auto seed = ChooseRandomSeed(command, command.harness, replaying)) SetRandomSeed(*seed);
   RunGameAndExit();
 }

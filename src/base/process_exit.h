@@ -17,6 +17,11 @@
 // the game maker that standard output must not carry.
 [[noreturn]] void ExitWithMessage(const std::string& message, const std::string& note);
 
+// From now on ExitWithMessage also writes its message to the file `path`
+// (created then): a parent process that hides our standard output still learns
+// why the run stopped.
+void CopyExitMessageTo(const std::string& path);
+
 // Installs what ExitProcess runs first: the scene layer's release of the actors
 // (the application installs it at start-up, so this base layer needs no scene).
 void SetExitRelease(void (*release)());

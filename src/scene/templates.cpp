@@ -12,6 +12,7 @@
 #include "scene/actor.h"
 #include "scripting/component.h"
 #include "scripting/lifecycle.h"
+#include "scripting/scripting.h"
 
 namespace {
 struct TemplateComponent {
@@ -67,6 +68,11 @@ void ReadRecordBody(const rapidjson::Value& record, const std::string& path, std
       // Only an entry that overrides a template's component may leave out its type.
       if (!entry.HasMember("type")) {
         ExitWithMessage("error: component " + key + " in " + path + " has no type\n");
+      }
+      // The standard output line is the same; the note says where the name was read.
+      if (!IsComponentType(type_name)) {
+        FailMissingComponentType(type_name,
+                                 path + ", actor \"" + name + "\", component \"" + key + "\"");
       }
       component = add(key, type_name);
     }

@@ -44,8 +44,7 @@ const CallKeys& Keys(lua_State* L) {
 
 void ReportCallError(const std::string& actor_name, lua_State* L, const std::string& text,
                      const char* function_name = nullptr) {
-  PrintActorError(actor_name, text);
-  NoteScriptError(L, actor_name, text, function_name);
+  if (NoteScriptError(L, actor_name, text, function_name)) PrintActorError(actor_name, text);
 }
 
 // How many __index tables the profiler follows to find a component's type.

@@ -127,16 +127,25 @@ void InitializeScripting(void (*register_api)(lua_State*)) {
 
 ComponentRef FindComponentType(const std::string& name) {
   auto found = scripting.component_types.find(name);
-  if (found == scripting.component_types.end()) {
-    std::vector<std::string> known(std::begin(kNativeComponentTypes),
-                                   std::end(kNativeComponentTypes));
-    for (const auto& [type_name, type_table] : scripting.component_types) {
-      known.push_back(type_name);
-    }
-    ExitWithMessage("error: failed to locate component " + name,
-                    "note: " + MissingNameNote("component type", name, known));
-  }
+  if (found == scripting.component_types.end()) FailMissingComponentType(name, "");
   return found->second;
+}
+
+bool IsComponentType(const std::string& name) {
+  return scripting.component_types.contains(name) ||
+         std::find(std::begin(kNativeComponentTypes), std::end(kNativeComponentTypes), name) !=
+             std::end(kNativeComponentTypes);
+}
+
+void FailMissingComponentType(const std::string& name, const std::string& where) {
+  std::vector<std::string> known(std::begin(kNativeComponentTypes),
+                                 std::end(kNativeComponentTypes));
+  for (const auto& [type_name, type_table] : scripting.component_types) {
+    known.push_back(type_name);
+  }
+  ExitWithMessage("error: failed to locate component " + name,
+                  "note: " + (where.empty() ? "" : where + ": ") +
+                      MissingNameNote("component type", name, known));
 }
 
 void EstablishInheritance(const ComponentRef& instance, const ComponentRef& parent) {

@@ -22,5 +22,11 @@ void SetRandomSeed(int64_t seed);
 void InitializeScripting(void (*register_api)(lua_State*));
 // The type table of a loaded component type; an unknown name is fatal.
 ComponentRef FindComponentType(const std::string& name);
+// Whether `name` is a native component type or a loaded one.
+bool IsComponentType(const std::string& name);
+// Ends the run as FindComponentType does for the unknown type `name`; a
+// non-empty `where` (the file, actor and key that named it) begins the note on
+// standard error.
+[[noreturn]] void FailMissingComponentType(const std::string& name, const std::string& where);
 // Makes `instance` read every field it lacks from `parent`.
 void EstablishInheritance(const ComponentRef& instance, const ComponentRef& parent);

@@ -44,3 +44,12 @@ TEST(RandomSeed, TroupeSeedSetsTheSeedInEitherMode) {
     EXPECT_EQ(run.out, expected);
   }
 }
+
+// A replay played in a window draws what the recording drew: recordings use the
+// fixed seed, so replays do too.
+TEST(RandomSeed, ReplaysInANormalRunDrawFromTheFixedSeed) {
+  const std::string expected = LuaDraws(0);
+  GameRun run = RunGame("random_numbers", {.autograder = false, .replay = "5;256\n"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, expected);
+}
