@@ -14,6 +14,7 @@ const std::string kUsage =
     "Usage: troupe [GAME_DIR] [--record FILE]\n"
     "       troupe --check [GAME_DIR] [--update [--frames N,N,...]]\n"
     "       troupe --pack GAME_DIR [-o FILE]\n"
+    "       troupe --lint [GAME_DIR]\n"
     "       troupe --help | --version\n"
     "\n"
     "Runs the game in GAME_DIR, or in the current folder when none is given.\n"
@@ -29,6 +30,9 @@ const std::string kUsage =
     "  --pack           write GAME_DIR's resources/ as one archive, NAME.troupe (NAME:\n"
     "                   the folder's name) or -o FILE\n"
     "  -o FILE          with --pack: the file to write\n"
+    "  --lint           check GAME_DIR's files without running it: unknown names,\n"
+    "                   misspelt fields and callbacks, JSON and Lua errors (exit 1\n"
+    "                   when there are problems)\n"
     "  --help           print this help and exit\n"
     "  --version        print the name and version and exit\n"
     "\n"
@@ -45,7 +49,8 @@ const std::string kUsage =
     "                     e.g. dummy, software, dummy for a run without a screen\n"
     "\n"
     "Exit codes: 0 the game ended (also after an error message) or the check passed,\n"
-    "1 the check found differences, 2 a bad option, argument or variable.\n";
+    "1 the check found differences or --lint found problems, 2 a bad option, argument\n"
+    "or variable.\n";
 
 // A whole decimal number between `low` and `high`, with nothing before or after it.
 bool ParseWhole(const std::string& text, long long low, long long high, long long& value) {
@@ -98,6 +103,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   bool have_record = false;
   bool have_game_dir = false;
   bool pack = false;
+  bool lint = false;
   bool have_output = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -122,6 +128,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       check = true;
     } else if (name == "--pack") {
       pack = true;
+    } else if (name == "--lint") {
+      lint = true;
     } else if (name == "-o") {
       if (value->empty()) return Misuse("-o needs a file name");
       command.output = *value;
@@ -154,7 +162,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (pack && (check || have_record)) return Misuse("--pack cannot be used with --check or --record");
   if (have_output && !pack) return Misuse("-o needs --pack");
   if (pack && !have_game_dir) return Misuse("--pack needs a game folder");
+  if (lint && (check || pack || have_record)) {
+    return Misuse("--lint cannot be used with --check, --pack or --record");
+  }
   if (check) command.action = CommandLine::Action::Check;
+  if (lint) command.action = CommandLine::Action::Lint;
   if (pack) command.action = CommandLine::Action::Pack;
   return command;
 }

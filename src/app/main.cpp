@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/engine.h"
+#include "app/game_lint.h"
 #include "app/game_pack.h"
 #include "app/golden_check.h"
 #include "base/game_folder.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
       ExitProcess(RunGoldenCheck(command));
     case CommandLine::Action::Pack:
       ExitProcess(PackGame(command.game_dir, command.output));
+    case CommandLine::Action::Lint:
+      ExitProcess(LintGame(command.game_dir));
     case CommandLine::Action::Run:
       break;
   }

@@ -63,6 +63,7 @@ void ReadRecordBody(const rapidjson::Value& record, const std::string& path, std
     if (entry.HasMember("type")) {
       type_name = JsonString(entry["type"], ("type of component " + key).c_str(), path);
     }
+    const std::string where = path + ", actor \"" + name + "\", component \"" + key + "\"";
     ComponentRef component = find(key);
     if (component == nullptr) {
       // Only an entry that overrides a template's component may leave out its type.
@@ -70,11 +71,12 @@ void ReadRecordBody(const rapidjson::Value& record, const std::string& path, std
         ExitWithMessage("error: component " + key + " in " + path + " has no type\n");
       }
       // The standard output line is the same; the note says where the name was read.
-      if (!IsComponentType(type_name)) {
-        FailMissingComponentType(type_name,
-                                 path + ", actor \"" + name + "\", component \"" + key + "\"");
-      }
+      if (!IsComponentType(type_name)) FailMissingComponentType(type_name, where);
       component = add(key, type_name);
+    }
+    const std::string component_type = ReadComponentString(component, "type");
+    for (auto field = entry.MemberBegin(); field != entry.MemberEnd(); ++field) {
+      WarnIfNoField(component_type, field->name.GetString(), where);
     }
     ApplyComponentOverrides(component, entry, key, path);
   }

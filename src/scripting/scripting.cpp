@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
 #include <iterator>
 #include <optional>
 #include <unordered_map>
@@ -13,6 +16,7 @@
 #include "base/regular_file.h"
 #include "scripting/lua_binding.h"
 #include "scripting/script_errors.h"
+#include "scripting/type_fields.h"
 
 namespace {
 // Everything scripting keeps for the life of the process.
@@ -20,6 +24,10 @@ struct ScriptingState {
   lua_State* lua = nullptr;
   // Type tables of the loaded component types, by file stem.
   std::unordered_map<std::string, ComponentRef> component_types;
+  // What each loaded Lua type offers to overrides, for the warnings below.
+  std::unordered_map<std::string, std::set<std::string>> type_fields;
+  // "type.field" of the overrides already warned about: each is told once.
+  std::set<std::string> warned_overrides;
   std::optional<int64_t> random_seed;
 };
 ScriptingState scripting;
@@ -100,6 +108,19 @@ void LoadComponentTypes(lua_State* L) {
                       MissingTypeTableNote(L, path, stem, globals_before));
     }
     scripting.component_types[stem] = type_table;
+    // The misspellings a run can see: a callback it will never call, and (when
+    // scenes load) overrides of fields the type does not have.
+    std::ifstream source_file(path, std::ios::binary);
+    const std::string source((std::istreambuf_iterator<char>(source_file)),
+                             std::istreambuf_iterator<char>());
+    type_table->Push();  // stack: type table
+    scripting.type_fields[stem] = LuaTypeFields(L, -1, source);
+    for (const auto& [function_name, meant] : MisspeltCallbacks(L, -1)) {
+      std::cerr << "warning: " << path << ": " << stem << "." << function_name
+                << " is not a callback the engine calls; did you mean " << meant << "?"
+                << std::endl;
+    }
+    lua_settop(L, 0);
     try {
       type_table->Set("type", stem);
     } catch (const luab::LuaException& error) {
@@ -146,6 +167,15 @@ void FailMissingComponentType(const std::string& name, const std::string& where)
   ExitWithMessage("error: failed to locate component " + name,
                   "note: " + (where.empty() ? "" : where + ": ") +
                       MissingNameNote("component type", name, known));
+}
+
+void WarnIfNoField(const std::string& type_name, const std::string& field,
+                   const std::string& where) {
+  auto fields = scripting.type_fields.find(type_name);
+  if (fields == scripting.type_fields.end()) return;
+  const std::string note = UnknownFieldNote(type_name, fields->second, field);
+  if (note.empty() || !scripting.warned_overrides.insert(type_name + "." + field).second) return;
+  std::cerr << "warning: " << where << ": " << note << std::endl;
 }
 
 void EstablishInheritance(const ComponentRef& instance, const ComponentRef& parent) {

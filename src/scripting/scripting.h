@@ -28,5 +28,10 @@ bool IsComponentType(const std::string& name);
 // non-empty `where` (the file, actor and key that named it) begins the note on
 // standard error.
 [[noreturn]] void FailMissingComponentType(const std::string& name, const std::string& where);
+// Warns once on standard error, naming `where`, when a file sets `field` on a
+// component of the Lua type `type_name` and no field of that type has the name
+// (a misspelt override makes a field nothing reads).
+void WarnIfNoField(const std::string& type_name, const std::string& field,
+                   const std::string& where);
 // Makes `instance` read every field it lacks from `parent`.
 void EstablishInheritance(const ComponentRef& instance, const ComponentRef& parent);
