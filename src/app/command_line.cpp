@@ -11,7 +11,7 @@
 
 namespace {
 const std::string kUsage =
-    "Usage: troupe [GAME_DIR] [--record FILE]\n"
+    "Usage: troupe [GAME_DIR] [--record FILE] [--no-reload]\n"
     "       troupe --check [GAME_DIR] [--update [--frames N,N,...]]\n"
     "       troupe --pack GAME_DIR [-o FILE]\n"
     "       troupe --lint [GAME_DIR]\n"
@@ -23,6 +23,8 @@ const std::string kUsage =
     "\n"
     "Options:\n"
     "  --record FILE    write the input this run receives to FILE as a replay file\n"
+    "  --no-reload      do not reload the files changed under resources/ while the\n"
+    "                   game runs\n"
     "  --check          run the game headless with its replay file and compare the\n"
     "                   frames kept in GAME_DIR/golden/ (exit 1 when any differ)\n"
     "  --update         with --check: write the golden frames instead of comparing\n"
@@ -45,6 +47,7 @@ const std::string kUsage =
     "  TROUPE_PROFILE=1   print the time of each frame step on standard error at exit\n"
     "  TROUPE_SAVE_DIR=DIR keep the game's saves (Storage) in DIR\n"
     "  TROUPE_QUIET_REPEATS=1 print a repeated script error's line once\n"
+    "  TROUPE_RELOAD=1    reload changed files in harness mode too\n"
     "  SDL_VIDEODRIVER, SDL_RENDER_DRIVER, SDL_AUDIODRIVER and other SDL_* hints\n"
     "                     e.g. dummy, software, dummy for a run without a screen\n"
     "\n"
@@ -134,6 +137,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (value->empty()) return Misuse("-o needs a file name");
       command.output = *value;
       have_output = true;
+    } else if (name == "--no-reload") {
+      command.no_reload = true;
     } else if (name == "--update") {
       command.update = true;
     } else if (name == "--frames") {
@@ -182,6 +187,8 @@ void ReadEnvironment(CommandLine& command) {
     if (record != nullptr) command.record_path = record;
   }
   if (const char* save_dir = std::getenv("TROUPE_SAVE_DIR")) command.save_dir = save_dir;
+  const char* reload = std::getenv("TROUPE_RELOAD");
+  command.reload_in_harness = reload != nullptr && std::string(reload) == "1";
   const char* quiet = std::getenv("TROUPE_QUIET_REPEATS");
   command.quiet_repeats = quiet != nullptr && std::string(quiet) == "1";
   const char* seed = std::getenv("TROUPE_SEED");
@@ -202,6 +209,10 @@ std::optional<int64_t> ChooseRandomSeed(const CommandLine& command, bool harness
   if (command.seed) return command.seed;
   if (harness || replaying || !command.record_path.empty()) return kDefaultRandomSeed;
   return std::nullopt;
+}
+
+bool WantsHotReload(const CommandLine& command) {
+  return !command.no_reload && (!command.harness || command.reload_in_harness);
 }
 
 const std::string& UsageText() { return kUsage; }

@@ -25,6 +25,8 @@ struct CommandLine {
   std::optional<int64_t> seed;   // TROUPE_SEED
   bool harness = false;          // AUTOGRADER set, to anything: harness mode
   std::string save_dir;          // TROUPE_SAVE_DIR; empty: the default save folder
+  bool no_reload = false;        // --no-reload
+  bool reload_in_harness = false;  // TROUPE_RELOAD=1: hot reload in harness mode too
   bool quiet_repeats = false;    // TROUPE_QUIET_REPEATS=1: a repeated script error printed once
   std::string problem;           // Misuse: one line saying what is wrong
 };
@@ -45,6 +47,10 @@ void ReadEnvironment(CommandLine& command);
 // itself differently every run).
 std::optional<int64_t> ChooseRandomSeed(const CommandLine& command, bool harness,
                                         bool replaying);
+
+// Whether a run reloads the files changed under resources/ while it runs: in
+// normal mode unless --no-reload, in harness mode only with TROUPE_RELOAD=1.
+bool WantsHotReload(const CommandLine& command);
 
 // The text of --help, ending in a line break.
 const std::string& UsageText();

@@ -11,6 +11,7 @@
 #include "app/game_lint.h"
 #include "app/game_pack.h"
 #include "app/golden_check.h"
+#include "app/hot_reload.h"
 #include "base/game_folder.h"
 #include "base/harness_mode.h"
 #include "base/process_exit.h"
@@ -80,5 +81,6 @@ int main(int argc, char** argv) {
   std::error_code ec;
   const bool replaying = std::filesystem::exists(GameFolder::kReplayFile, ec);
   if (auto seed = ChooseRandomSeed(command, command.harness, replaying)) SetRandomSeed(*seed);
+  if (WantsHotReload(command)) StartHotReload();
   RunGameAndExit();
 }

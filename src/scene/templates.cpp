@@ -143,6 +143,15 @@ void LoadTemplates() {
   }
 }
 
+bool ReloadTemplate(const std::string& path, std::string& error) {
+  rapidjson::Document document;
+  if (!TryReadJsonFile(path, document, error)) return false;
+  ActorTemplate loaded = TemplateFromJson(document, path);
+  template_table.by_name.insert_or_assign(std::filesystem::path(path).stem().string(),
+                                          std::move(loaded));
+  return true;
+}
+
 std::shared_ptr<Actor> InstantiateTemplate(const std::string& name) {
   const ActorTemplate& found = FindTemplate(name);
   // The instance takes the next id; its components are made from the prototypes.

@@ -81,6 +81,35 @@ std::string MissingTypeTableNote(lua_State* L, const std::string& path, const st
   return note;
 }
 
+// Runs a type file as luaL_dofile does: its path is the chunk name, so error
+// messages cite the file. False with Lua's message (and the traceback of a
+// runtime error) in `reason`.
+bool RunTypeFile(lua_State* L, const std::string& path, std::string& reason) {
+  bool loaded = luaL_loadfile(L, path.c_str()) == LUA_OK;  // stack: chunk | error
+  if (!loaded) reason = luab::ErrorText(L, -1);
+  if (!loaded || !luab::TryCall(L, 0, 0, reason, &AddTraceback)) loaded = false;
+  lua_settop(L, 0);
+  return loaded;
+}
+
+// Learns what a loaded type offers to overrides, and warns of the misspellings
+// a run can see: a callback it will never call, and (when scenes load)
+// overrides of fields the type does not have.
+void LearnTypeFields(lua_State* L, const std::string& path, const std::string& stem,
+                     const ComponentRef& type_table) {
+  std::ifstream source_file(path, std::ios::binary);
+  const std::string source((std::istreambuf_iterator<char>(source_file)),
+                           std::istreambuf_iterator<char>());
+  type_table->Push();  // stack: type table
+  scripting.type_fields[stem] = LuaTypeFields(L, -1, source);
+  for (const auto& [function_name, meant] : MisspeltCallbacks(L, -1)) {
+    std::cerr << "warning: " << path << ": " << stem << "." << function_name
+              << " is not a callback the engine calls; did you mean " << meant << "?"
+              << std::endl;
+  }
+  lua_settop(L, 0);
+}
+
 void LoadComponentTypes(lua_State* L) {
   namespace fs = std::filesystem;
   const char* folder = GameFolder::kComponentTypes.folder;
@@ -93,41 +122,47 @@ void LoadComponentTypes(lua_State* L) {
     // would never end. Anything else fails the way an unreadable file does.
     if (!IsRegularFile(path)) ExitWithMessage("problem with lua file " + stem);
     const std::vector<std::string> globals_before = GlobalNames(L);
-    // luaL_dofile: the path is the chunk name, so error messages cite the file.
     std::string reason;
-    bool loaded = luaL_loadfile(L, path.c_str()) == LUA_OK;  // stack: chunk | error
-    if (!loaded) reason = luab::ErrorText(L, -1);
-    if (!loaded || !luab::TryCall(L, 0, 0, reason, &AddTraceback)) {
-      lua_settop(L, 0);
+    if (!RunTypeFile(L, path, reason)) {
       ExitWithMessage("problem with lua file " + stem, "note: " + reason);
     }
-    lua_settop(L, 0);
     auto type_table = std::make_shared<luab::LuaRef>(luab::LuaRef::Global(L, stem.c_str()));
     if (!type_table->IsTable()) {
       ExitWithMessage("error: component type " + stem + " is not a table",
                       MissingTypeTableNote(L, path, stem, globals_before));
     }
     scripting.component_types[stem] = type_table;
-    // The misspellings a run can see: a callback it will never call, and (when
-    // scenes load) overrides of fields the type does not have.
-    std::ifstream source_file(path, std::ios::binary);
-    const std::string source((std::istreambuf_iterator<char>(source_file)),
-                             std::istreambuf_iterator<char>());
-    type_table->Push();  // stack: type table
-    scripting.type_fields[stem] = LuaTypeFields(L, -1, source);
-    for (const auto& [function_name, meant] : MisspeltCallbacks(L, -1)) {
-      std::cerr << "warning: " << path << ": " << stem << "." << function_name
-                << " is not a callback the engine calls; did you mean " << meant << "?"
-                << std::endl;
-    }
-    lua_settop(L, 0);
     try {
       type_table->Set("type", stem);
     } catch (const luab::LuaException& error) {
       ExitWithMessage("problem with lua file " + stem,
                       "note: " + path + ": the type table refused its field type: " + error.what());
     }
+    LearnTypeFields(L, path, stem, type_table);
   }
+}
+
+// Gives the table `old` exactly the fields and metatable of `fresh`. Raw
+// accesses only: no script runs. Clearing a field during a traversal is allowed.
+void ReplaceTableContents(lua_State* L, const ComponentRef& old, const luab::LuaRef& fresh) {
+  old->Push();    // stack: old
+  fresh.Push();   // stack: old, fresh
+  lua_pushnil(L);  // stack: old, fresh, nil
+  while (lua_next(L, -3) != 0) {  // stack: old, fresh, key, value
+    lua_pop(L, 1);                // stack: old, fresh, key
+    lua_pushvalue(L, -1);         // stack: old, fresh, key, key
+    lua_pushnil(L);               // stack: old, fresh, key, key, nil
+    lua_rawset(L, -5);            // stack: old, fresh, key
+  }
+  lua_pushnil(L);                 // stack: old, fresh, nil
+  while (lua_next(L, -2) != 0) {  // stack: old, fresh, key, value
+    lua_pushvalue(L, -2);         // stack: old, fresh, key, value, key
+    lua_insert(L, -2);            // stack: old, fresh, key, key, value
+    lua_rawset(L, -5);            // stack: old, fresh, key
+  }
+  if (!lua_getmetatable(L, -1)) lua_pushnil(L);  // stack: old, fresh, mt | nil
+  lua_setmetatable(L, -3);                       // stack: old, fresh
+  lua_pop(L, 2);
 }
 }  // namespace
 
@@ -167,6 +202,54 @@ void FailMissingComponentType(const std::string& name, const std::string& where)
   ExitWithMessage("error: failed to locate component " + name,
                   "note: " + (where.empty() ? "" : where + ": ") +
                       MissingNameNote("component type", name, known));
+}
+
+bool ReloadComponentType(const std::string& path, std::string& error) {
+  lua_State* L = scripting.lua;
+  const std::string stem = std::filesystem::path(path).stem().string();
+  if (!IsRegularFile(path)) {
+    error = path + " is not a readable regular file";
+    return false;
+  }
+  try {
+    // The global as it was: put back if the new version fails, so that a
+    // broken edit leaves the game on the old one.
+    const luab::LuaRef before = luab::LuaRef::Global(L, stem.c_str());
+    auto put_back = [&] {
+      before.Push();                    // stack: before
+      lua_setglobal(L, stem.c_str());   // stack: (empty)
+    };
+    if (!RunTypeFile(L, path, error)) {
+      put_back();
+      return false;
+    }
+    const luab::LuaRef fresh = luab::LuaRef::Global(L, stem.c_str());
+    if (!fresh.IsTable()) {
+      put_back();
+      error = path + " must define a global table named " + stem;
+      return false;
+    }
+    auto known = scripting.component_types.find(stem);
+    ComponentRef type_table;
+    if (known == scripting.component_types.end()) {
+      type_table = std::make_shared<luab::LuaRef>(fresh);
+      scripting.component_types[stem] = type_table;
+    } else {
+      // The live components, and the templates' prototypes, read through the
+      // type table they were made with: it takes the new contents and stays.
+      type_table = known->second;
+      ReplaceTableContents(L, type_table, fresh);
+      type_table->Push();              // stack: type table
+      lua_setglobal(L, stem.c_str());  // stack: (empty)
+    }
+    type_table->Set("type", stem);
+    LearnTypeFields(L, path, stem, type_table);
+  } catch (const luab::LuaException& exception) {
+    lua_settop(L, 0);
+    error = path + ": " + exception.what();
+    return false;
+  }
+  return true;
 }
 
 void WarnIfNoField(const std::string& type_name, const std::string& field,

@@ -28,6 +28,12 @@ bool IsComponentType(const std::string& name);
 // non-empty `where` (the file, actor and key that named it) begins the note on
 // standard error.
 [[noreturn]] void FailMissingComponentType(const std::string& name, const std::string& where);
+// Runs the component type file at `path` again. The type keeps its table, which
+// takes the new version's fields and metatable, so live components keep their
+// own fields and see the new functions; a new file makes a new type. A file that
+// fails to load changes nothing: false, with the reason in `error`.
+bool ReloadComponentType(const std::string& path, std::string& error);
+
 // Warns once on standard error, naming `where`, when a file sets `field` on a
 // component of the Lua type `type_name` and no field of that type has the name
 // (a misspelt override makes a field nothing reads).
