@@ -14,10 +14,12 @@ const std::string kUsage =
     "Usage: troupe [GAME_DIR] [--record FILE] [--no-reload]\n"
     "       troupe --check [GAME_DIR] [--update [--frames N,N,...]]\n"
     "       troupe --pack GAME_DIR [-o FILE]\n"
+    "       troupe --fuse GAME_DIR -o FILE\n"
     "       troupe --lint [GAME_DIR]\n"
     "       troupe --help | --version\n"
     "\n"
-    "Runs the game in GAME_DIR, or in the current folder when none is given.\n"
+    "Runs the game in GAME_DIR, or in the current folder when none is given;\n"
+    "troupe FILE.troupe runs a packed game.\n"
     "A game folder holds resources/: game.config (with initial_scene), rendering.config,\n"
     "scenes/, actor_templates/, component_types/, images/, fonts/ and audio/.\n"
     "\n"
@@ -31,7 +33,9 @@ const std::string kUsage =
     "  --frames LIST    with --check --update: the frames to write, e.g. 10,60,120\n"
     "  --pack           write GAME_DIR's resources/ as one archive, NAME.troupe (NAME:\n"
     "                   the folder's name) or -o FILE\n"
-    "  -o FILE          with --pack: the file to write\n"
+    "  --fuse           write a copy of this engine with GAME_DIR's archive inside to\n"
+    "                   -o FILE: started, it runs that game\n"
+    "  -o FILE          with --pack or --fuse: the file to write\n"
     "  --lint           check GAME_DIR's files without running it: unknown names,\n"
     "                   misspelt fields and callbacks, JSON and Lua errors (exit 1\n"
     "                   when there are problems)\n"
@@ -107,6 +111,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   bool have_game_dir = false;
   bool pack = false;
   bool lint = false;
+  bool fuse = false;
   bool have_output = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -133,6 +138,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       pack = true;
     } else if (name == "--lint") {
       lint = true;
+    } else if (name == "--fuse") {
+      fuse = true;
     } else if (name == "-o") {
       if (value->empty()) return Misuse("-o needs a file name");
       command.output = *value;
@@ -164,15 +171,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (command.update && !check) return Misuse("--update needs --check");
   if (have_frames && !command.update) return Misuse("--frames needs --check --update");
   if (have_record && check) return Misuse("--record cannot be used with --check");
-  if (pack && (check || have_record)) return Misuse("--pack cannot be used with --check or --record");
-  if (have_output && !pack) return Misuse("-o needs --pack");
-  if (pack && !have_game_dir) return Misuse("--pack needs a game folder");
-  if (lint && (check || pack || have_record)) {
-    return Misuse("--lint cannot be used with --check, --pack or --record");
+  const std::string tool = pack ? "--pack" : "--fuse";
+  if (pack && fuse) return Misuse("--pack and --fuse cannot be used together");
+  if ((pack || fuse) && (check || have_record)) {
+    return Misuse(tool + " cannot be used with --check or --record");
+  }
+  if (have_output && !pack && !fuse) return Misuse("-o needs --pack or --fuse");
+  if ((pack || fuse) && !have_game_dir) return Misuse(tool + " needs a game folder");
+  if (fuse && !have_output) return Misuse("--fuse needs -o FILE");
+  if (lint && (check || pack || fuse || have_record)) {
+    return Misuse("--lint cannot be used with --check, --pack, --fuse or --record");
   }
   if (check) command.action = CommandLine::Action::Check;
   if (lint) command.action = CommandLine::Action::Lint;
   if (pack) command.action = CommandLine::Action::Pack;
+  if (fuse) command.action = CommandLine::Action::Fuse;
   return command;
 }
 

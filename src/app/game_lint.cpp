@@ -7,9 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -21,8 +19,9 @@
 #include "base/closest_names.h"
 #include "base/game_folder.h"
 #include "base/json_file.h"
-#include "base/regular_file.h"
+#include "base/game_files.h"
 #include "scripting/lua_binding.h"
+#include "scripting/native_component.h"
 #include "scripting/scripting.h"
 #include "scripting/type_fields.h"
 
@@ -114,26 +113,25 @@ class Linter {
     lua_ = luaL_newstate();
     luaL_openlibs(lua_);
     RegisterScriptingApi(lua_);
-    for (const char* native : kNativeComponentTypes) {
-      types_[native].fields = NativeTypeFields(lua_, native);
+    for (const NativeComponentType& native : NativeComponentTypes()) {
+      types_[native.name].fields = NativeTypeFields(lua_, native.name.c_str());
     }
-    const char* folder = GameFolder::kComponentTypes.folder;
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-      const std::string path = entry.path().string();
-      const std::string stem = entry.path().stem().string();
+    const std::string folder = GameFolder::kComponentTypes.folder;
+    for (const std::string& file : ListGameFolder(folder)) {
+      const std::string path = folder + "/" + file;
+      const std::string stem = fs::path(file).stem().string();
       TypeInfo& type = types_[stem];
-      if (!IsRegularFile(path)) {
-        Report(path, "not a readable regular file (\"problem with lua file " + stem + "\")");
-        continue;
-      }
+      std::string source;
       std::string reason;
-      const bool loaded = luaL_loadfile(lua_, path.c_str()) == LUA_OK;  // stack: chunk | error
-      if (!loaded) reason = luab::ErrorText(lua_, -1);
-      if (!loaded || !luab::TryCall(lua_, 0, 0, reason)) {
-        lua_settop(lua_, 0);
-        ReportLocated(path, reason);
+      if (!RunComponentTypeFile(lua_, path, source, reason)) {
+        // One line: Lua's message without its traceback. It names the file; a
+        // file that cannot be read is named here.
+        reason = reason.substr(0, reason.find('\n'));
+        if (reason.rfind(path, 0) == 0) {
+          ReportLocated(path, reason);
+        } else {
+          Report(path, reason);
+        }
         continue;
       }
       if (lua_getglobal(lua_, stem.c_str()) != LUA_TTABLE) {  // stack: value
@@ -141,9 +139,6 @@ class Linter {
         lua_settop(lua_, 0);
         continue;
       }
-      std::ifstream source_file(path, std::ios::binary);
-      const std::string source((std::istreambuf_iterator<char>(source_file)),
-                               std::istreambuf_iterator<char>());
       type.fields = LuaTypeFields(lua_, -1, source);
       for (const auto& [function_name, meant] : MisspeltCallbacks(lua_, -1)) {
         Report(path, stem + "." + function_name + " is not a callback the engine calls; did you "
@@ -156,10 +151,10 @@ class Linter {
   // Every entry of the template folder is a template named by its stem, as the
   // engine reads them.
   void ReadTemplates() {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(GameFolder::kActorTemplates.folder, ec)) {
-      const std::string path = entry.path().string();
-      TemplateInfo& info = templates_[entry.path().stem().string()];
+    const std::string folder = GameFolder::kActorTemplates.folder;
+    for (const std::string& file : ListGameFolder(folder)) {
+      const std::string path = folder + "/" + file;
+      TemplateInfo& info = templates_[fs::path(file).stem().string()];
       info.path = path;
       const rapidjson::Document* document = ReadJson(path);
       if (document == nullptr) continue;
@@ -173,7 +168,7 @@ class Linter {
 
   void CheckGameConfig() {
     const char* path = GameFolder::kGameConfig;
-    if (!fs::exists(path)) {
+    if (!GameFileExists(path)) {
       Report(path, "missing");
       return;
     }
@@ -193,7 +188,7 @@ class Linter {
 
   void CheckRenderingConfig() {
     const char* path = GameFolder::kRenderingConfig;
-    if (!fs::exists(path)) return;
+    if (!GameFileExists(path)) return;
     const rapidjson::Document* rendering = ReadJson(path);
     if (rendering != nullptr && !rendering->IsObject()) Report(path, "must be an object");
   }

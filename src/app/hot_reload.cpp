@@ -9,6 +9,7 @@
 
 #include "audio/audio.h"
 #include "base/file_watch.h"
+#include "base/game_files.h"
 #include "base/game_folder.h"
 #include "base/json_file.h"
 #include "render/image_cache.h"
@@ -78,8 +79,10 @@ void Reload(const std::string& changed) {
 void StartHotReload() {
   std::string root(GameFolder::kResources);
   if (!root.empty() && root.back() == '/') root.pop_back();
+  // An archive does not change under a running game; a folder without
+  // resources/ stops the run on its own.
   std::error_code ec;
-  if (!std::filesystem::is_directory(root, ec)) return;  // the run stops on that itself
+  if (GameRunsFromArchive() || !std::filesystem::is_directory(root, ec)) return;
   auto watch = std::make_unique<FileWatch>();
   std::string error;
   if (!watch->Start(root, error)) {

@@ -10,6 +10,7 @@
 #include "app/engine.h"
 #include "app/game_lint.h"
 #include "app/game_pack.h"
+#include "app/game_source.h"
 #include "app/golden_check.h"
 #include "app/hot_reload.h"
 #include "base/game_folder.h"
@@ -45,15 +46,18 @@ int main(int argc, char** argv) {
       ExitProcess();
     case CommandLine::Action::Misuse:
       Refuse(command.problem);
-    case CommandLine::Action::Check:
-      ExitProcess(RunGoldenCheck(command));
     case CommandLine::Action::Pack:
       ExitProcess(PackGame(command.game_dir, command.output));
+    case CommandLine::Action::Fuse:
+      ExitProcess(FuseGame(command.game_dir, command.output));
     case CommandLine::Action::Lint:
       ExitProcess(LintGame(command.game_dir));
+    case CommandLine::Action::Check:
     case CommandLine::Action::Run:
       break;
   }
+  OpenGameSource(command);
+  if (command.action == CommandLine::Action::Check) ExitProcess(RunGoldenCheck(command));
 
   // The recording is named from where troupe was started, before entering the game folder.
   std::filesystem::path record_path;

@@ -6,10 +6,6 @@
 
 struct lua_State;
 
-// The component types the engine itself provides (built in
-// MakeComponent); every other type is a Lua file.
-inline constexpr const char* kNativeComponentTypes[] = {"Rigidbody", "ParticleSystem"};
-
 // The engine's one Lua state; null until InitializeScripting.
 lua_State* LuaState();
 
@@ -28,6 +24,12 @@ bool IsComponentType(const std::string& name);
 // non-empty `where` (the file, actor and key that named it) begins the note on
 // standard error.
 [[noreturn]] void FailMissingComponentType(const std::string& name, const std::string& where);
+// Reads the component type file at `path` from the game's files and runs it in
+// `L` as start-up does; false with Lua's message (or why it cannot be read) in
+// `reason`. `source` receives the file's text.
+bool RunComponentTypeFile(lua_State* L, const std::string& path, std::string& source,
+                          std::string& reason);
+
 // Runs the component type file at `path` again. The type keeps its table, which
 // takes the new version's fields and metatable, so live components keep their
 // own fields and see the new functions; a new file makes a new type. A file that
