@@ -168,6 +168,7 @@ void ReloadFonts() {
   }
   text_state.fonts.clear();
 }
+
 size_t TextTextureCount() { return text_state.textures.size(); }
 size_t TextTextureBytes() { return text_state.texture_bytes; }
 void SetTextTextureBudget(size_t bytes) {
