@@ -11,6 +11,7 @@ void (*exit_reports[kMaxExitReports])() = {};
 int exit_report_count = 0;
 void (*release_actors)() = nullptr;
 std::string exit_message_copy;  // empty: no copy
+int raised_exit_code = 0;
 
 void CopyExitMessage(const std::string& message) {
   if (exit_message_copy.empty()) return;
@@ -22,6 +23,10 @@ void CopyExitMessage(const std::string& message) {
 }  // namespace
 
 void CopyExitMessageTo(const std::string& path) { exit_message_copy = path; }
+
+void RaiseExitCode(int code) {
+  if (code > raised_exit_code) raised_exit_code = code;
+}
 
 void SetExitRelease(void (*release)()) { release_actors = release; }
 
@@ -43,7 +48,7 @@ void ExitProcess(int code) {
   std::fflush(stderr);
   // Libraries are never shut down and caches live to the end: skip static
   // destructors so nothing is torn down in an order we do not control.
-  std::_Exit(code);
+  std::_Exit(code > raised_exit_code ? code : raised_exit_code);
 }
 
 void ExitWithMessage(const std::string& message) {
