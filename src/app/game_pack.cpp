@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kArchiveExtension = ".troupe";
 
 struct PackedFile {
-  std::string name;  // in the archive: "resources/..."
+  std::string name;  // in the archive: resources/ and the path below it
   fs::path path;     // on disk
 };
 
