@@ -15,5 +15,8 @@ struct ImageHeader {
 };
 
 // Reads the header at the start of `file` and seeks back to where it started.
-// False for a format outside the list above or a header cut short.
+// False for a format outside the list above or a header cut short. A GIF's
+// size is the largest, on each side, of its logical screen and every frame's
+// image descriptor, since the decoder allocates each frame at its own size; so
+// a GIF is read to its end (a few bytes a block).
 bool ReadImageHeader(SDL_RWops* file, ImageHeader& header);
