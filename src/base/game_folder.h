@@ -43,6 +43,11 @@ inline constexpr const char* kReplayFile = "sdl_user_input.txt";
 inline constexpr const char* kFramesFolder = "frames";
 inline constexpr const char* kRenderLog = "render_logger.txt";
 inline constexpr const char* kGoldenFolder = "golden";
+// Where harness runs keep the game's saves (Storage), so they stay repeatable.
+inline constexpr const char* kHarnessSavesFolder = "saves";
+
+// A game folder packed into one file (troupe --pack) is NAME + this.
+inline constexpr const char* kArchiveExtension = ".troupe";
 
 // Frame files: "frame_" + the frame number in at least five digits + a suffix,
 // ".bmp" as harness mode captures them, ".png" as golden frames are kept.
