@@ -30,6 +30,10 @@ inline constexpr ResourceFolder kScenes{"resources/scenes", ".scene"};
 inline constexpr ResourceFolder kImages{"resources/images", ".png"};
 inline constexpr ResourceFolder kFonts{"resources/fonts", ".ttf"};
 inline constexpr ResourceFolder kAudio{"resources/audio", ""};
+// Maps from the Tiled editor: a name stands for the first of these files that
+// exists (Tiled's JSON, JSON under its plain extension, then TMX).
+inline constexpr ResourceFolder kMapForms[] = {
+    {"resources/maps", ".tmj"}, {"resources/maps", ".json"}, {"resources/maps", ".tmx"}};
 
 // The file `name` stands for: folder + "/" + name + extension.
 std::string ResourcePath(const ResourceFolder& kind, std::string_view name);

@@ -12,6 +12,7 @@
 #include "render/draw_math.h"
 #include "render/draw_queues.h"
 #include "render/image_cache.h"
+#include "render/map_draw.h"
 #include "render/shape_draw.h"
 
 namespace {
@@ -21,9 +22,10 @@ const std::string kNoActorName;
 
 // One surviving scene request: culling resolves the texture and the rectangle
 // once, the sort and the draw reuse them.
+enum class SceneDrawKind : uint8_t { Image, Rect, Map };
 struct SceneDraw {
-  uint32_t index = 0;  // into scene_images, or scene_rects for a rectangle
-  bool is_rect = false;
+  uint32_t index = 0;  // into scene_images, scene_rects or scene_maps, by kind
+  SceneDrawKind kind = SceneDrawKind::Image;
   int32_t sorting_order = 0;
   SDL_Texture* texture = nullptr;
   SceneRect rect;
@@ -75,6 +77,36 @@ void CopySceneImage(SDL_Texture* texture, const SDL_FRect& destination, float an
   Helper::LogSceneCopy(kNoActorId, kNoActorName, SdlRenderer(), destination, angle, center, flip);
 }
 
+// The scene pass's rectangles and maps called before image request
+// `image_count`, from `next_rect` and `next_map` on, appended in call order
+// (rectangles that escape culling; maps always, since drawing one visits only
+// the tiles that can show).
+void AppendShapesBefore(size_t image_count, size_t& next_rect, size_t& next_map,
+                        const SceneView& view) {
+  const DrawQueues& queues = FrameDrawQueues();
+  for (;;) {
+    const bool rect_due = next_rect < queues.scene_rects.size() &&
+                          queues.scene_rects[next_rect].images_before <= image_count;
+    const bool map_due = next_map < queues.scene_maps.size() &&
+                         queues.scene_maps[next_map].images_before <= image_count;
+    if (!rect_due && !map_due) return;
+    SceneDraw draw;
+    if (rect_due && (!map_due || next_rect < queues.scene_maps[next_map].rects_before)) {
+      const SceneRectDrawRequest& request = queues.scene_rects[next_rect];
+      draw.index = static_cast<uint32_t>(next_rect++);
+      draw.kind = SceneDrawKind::Rect;
+      draw.sorting_order = request.sorting_order;
+      draw.rect = ComputeSceneRectOfShape(view, request);
+      if (IsSceneRectCulled(view, draw.rect)) continue;
+    } else {
+      draw.index = static_cast<uint32_t>(next_map);
+      draw.kind = SceneDrawKind::Map;
+      draw.sorting_order = queues.scene_maps[next_map++].sorting_order;
+    }
+    work.scene_draws.Append() = draw;
+  }
+}
+
 // Draws the lines called before pixel request `pixel_count`, from `next_line`
 // on; returns the first line not drawn.
 size_t DrawLinesBefore(size_t pixel_count, size_t next_line) {
@@ -96,21 +128,19 @@ void DrawSceneImages() {
     for (const ImageDrawRequest& request : queues.scene_images) GetImage(request.image_name);
     queues.scene_images.clear();
     queues.scene_rects.clear();
+    queues.scene_maps.clear();
     return;
   }
   const SceneView view =
       MakeSceneView(zoom, OutputWidth(), OutputHeight(), Camera::GetPositionX(),
                     Camera::GetPositionY());
-  const auto rect_survives = [&view](const SceneRectDrawRequest& request, SceneDraw& draw) {
-    draw.rect = ComputeSceneRectOfShape(view, request);
-    return !IsSceneRectCulled(view, draw.rect);
-  };
 
   // Cull; the survivors keep call order.
   work.scene_draws.clear();
   size_t next_rect = 0;
+  size_t next_map = 0;
   for (size_t i = 0; i < queues.scene_images.size(); ++i) {
-    next_rect = AppendRectsBefore(i, next_rect, queues.scene_rects, work.scene_draws, rect_survives);
+    AppendShapesBefore(i, next_rect, next_map, view);
     const ImageDrawRequest& request = queues.scene_images[i];
     SceneDraw draw;
     draw.index = static_cast<uint32_t>(i);
@@ -125,15 +155,18 @@ void DrawSceneImages() {
     if (IsSceneRectCulled(view, draw.rect)) continue;
     work.scene_draws.Append() = draw;
   }
-  AppendRectsBefore(queues.scene_images.size(), next_rect, queues.scene_rects, work.scene_draws,
-                    rect_survives);
+  AppendShapesBefore(queues.scene_images.size(), next_rect, next_map, view);
 
   work.scene_draws.StableSortBy([](const SceneDraw& draw) { return draw.sorting_order; });
 
   SDL_RenderSetScale(SdlRenderer(), zoom, zoom);
   for (const SceneDraw& draw : work.scene_draws) {
-    if (draw.is_rect) {
+    if (draw.kind == SceneDrawKind::Rect) {
       FillSceneRect(draw.rect, queues.scene_rects[draw.index], zoom);
+      continue;
+    }
+    if (draw.kind == SceneDrawKind::Map) {
+      DrawMapRequest(queues.scene_maps[draw.index], view);
       continue;
     }
     const ImageDrawRequest& request = queues.scene_images[draw.index];
@@ -149,6 +182,7 @@ void DrawSceneImages() {
   }
   queues.scene_images.clear();
   queues.scene_rects.clear();
+  queues.scene_maps.clear();
 }
 
 void DrawUIImages() {

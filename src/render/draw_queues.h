@@ -10,6 +10,7 @@ struct DrawQueues {
   DrawQueue<UIImageDrawRequest> ui_images;
   DrawQueue<PixelDrawRequest> pixels;
   DrawQueue<SceneRectDrawRequest> scene_rects;  // drawn by the scene image pass
+  DrawQueue<MapDrawRequest> scene_maps;         // drawn by the scene image pass
   DrawQueue<UIRectDrawRequest> ui_rects;        // drawn by the UI image pass
   DrawQueue<LineDrawRequest> lines;             // drawn by the pixel pass
 };
