@@ -20,4 +20,6 @@ void ClearImageQueues() {
   queues.scene_rects.clear();
   queues.ui_rects.clear();
   queues.lines.clear();
+  queues.scene_frames.clear();
+  queues.ui_frames.clear();
 }

@@ -12,6 +12,8 @@ struct DrawQueues {
   DrawQueue<SceneRectDrawRequest> scene_rects;  // drawn by the scene image pass
   DrawQueue<UIRectDrawRequest> ui_rects;        // drawn by the UI image pass
   DrawQueue<LineDrawRequest> lines;             // drawn by the pixel pass
+  DrawQueue<SceneFrameDrawRequest> scene_frames;  // drawn by the scene image pass
+  DrawQueue<UIFrameDrawRequest> ui_frames;        // drawn by the UI image pass
 };
 
 // For the files of render/ only; the rest of the program uses the functions below.
@@ -27,5 +29,5 @@ const DrawQueue<ImageDrawRequest>& QueuedSceneImages();
 const DrawQueue<UIImageDrawRequest>& QueuedUIImages();
 const DrawQueue<PixelDrawRequest>& QueuedPixels();
 
-// Empties the image, shape and pixel queues (a scene change does this).
+// Empties the image, frame, shape and pixel queues (a scene change does this).
 void ClearImageQueues();

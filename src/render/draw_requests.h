@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "render/sprite_sheet.h"
+
 struct ImageDrawRequest {
   std::string image_name;
   float x = 0, y = 0;  // world units, pivot point
@@ -66,4 +68,35 @@ struct LineDrawRequest {
   int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // window pixels, both ends drawn
   int32_t r = 0, g = 0, b = 0, a = 0;      // low 8 bits used
   uint32_t pixels_before = 0;              // pixel requests queued before this one
+};
+
+// A frame of a sprite sheet: placed, sorted, culled and coloured exactly as
+// `placement` would be for an image of the frame's untrimmed size, of which
+// only the frame's own pixels are drawn. Queued beside the images as the
+// rectangles are; `rects_before` orders it against rectangles queued between
+// the same two images.
+struct SceneFrameDrawRequest {
+  ImageDrawRequest placement;
+  SheetFrame frame;
+  uint32_t images_before = 0;  // scene image requests queued before this one
+  uint32_t rects_before = 0;   // scene rectangle requests queued before this one
+
+  void ResetKeepingStorage() {
+    placement.ResetKeepingStorage();
+    frame = SheetFrame{};
+    images_before = rects_before = 0;
+  }
+};
+
+struct UIFrameDrawRequest {
+  UIImageDrawRequest placement;  // x, y: the untrimmed frame's top-left
+  SheetFrame frame;
+  uint32_t images_before = 0;  // UI image requests queued before this one
+  uint32_t rects_before = 0;   // UI rectangle requests queued before this one
+
+  void ResetKeepingStorage() {
+    placement.ResetKeepingStorage();
+    frame = SheetFrame{};
+    images_before = rects_before = 0;
+  }
 };

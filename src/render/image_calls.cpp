@@ -5,19 +5,12 @@
 #include "render/draw_math.h"
 #include "render/draw_queues.h"
 #include "render/image_cache.h"
+#include "render/sheet_cache.h"
 
-namespace Image {
-void Draw(std::string_view image_name, float x, float y) {
-  ImageDrawRequest& request = FrameDrawQueues().scene_images.Append();
-  request.image_name.assign(image_name);
-  request.x = x;
-  request.y = y;
-}
-
-void DrawEx(std::string_view image_name, float x, float y, float rotation_degrees,
-            float scale_x, float scale_y, float pivot_x, float pivot_y, float r, float g,
-            float b, float a, float sorting_order) {
-  ImageDrawRequest& request = FrameDrawQueues().scene_images.Append();
+namespace {
+void SetSceneRequest(ImageDrawRequest& request, std::string_view image_name, float x, float y,
+                     float rotation_degrees, float scale_x, float scale_y, float pivot_x,
+                     float pivot_y, float r, float g, float b, float a, float sorting_order) {
   request.image_name.assign(image_name);
   request.x = x;
   request.y = y;
@@ -33,6 +26,59 @@ void DrawEx(std::string_view image_name, float x, float y, float rotation_degree
   request.sorting_order = TruncateToInt32(sorting_order);
 }
 
+void SetUIRequest(UIImageDrawRequest& request, std::string_view image_name, float x, float y,
+                  float r, float g, float b, float a, float sorting_order) {
+  request.image_name.assign(image_name);
+  request.x = TruncateToInt32(x);
+  request.y = TruncateToInt32(y);
+  request.r = TruncateToInt32(r);
+  request.g = TruncateToInt32(g);
+  request.b = TruncateToInt32(b);
+  request.a = TruncateToInt32(a);
+  request.sorting_order = TruncateToInt32(sorting_order);
+}
+
+// A frame request in call order with the images and rectangles of its pass;
+// the sheet is read and the frame found now, so a missing one ends the run
+// at the call that names it.
+SceneFrameDrawRequest& AppendSceneFrame(std::string_view image_name, const FrameChoice& choice) {
+  const SpriteSheet& sheet = GetSpriteSheet(image_name);
+  const SheetFrame frame = FrameOf(sheet, SheetFrameNumber(image_name, sheet, choice));
+  DrawQueues& queues = FrameDrawQueues();
+  SceneFrameDrawRequest& request = queues.scene_frames.Append();
+  request.frame = frame;
+  request.images_before = static_cast<uint32_t>(queues.scene_images.size());
+  request.rects_before = static_cast<uint32_t>(queues.scene_rects.size());
+  return request;
+}
+
+UIFrameDrawRequest& AppendUIFrame(std::string_view image_name, const FrameChoice& choice) {
+  const SpriteSheet& sheet = GetSpriteSheet(image_name);
+  const SheetFrame frame = FrameOf(sheet, SheetFrameNumber(image_name, sheet, choice));
+  DrawQueues& queues = FrameDrawQueues();
+  UIFrameDrawRequest& request = queues.ui_frames.Append();
+  request.frame = frame;
+  request.images_before = static_cast<uint32_t>(queues.ui_images.size());
+  request.rects_before = static_cast<uint32_t>(queues.ui_rects.size());
+  return request;
+}
+}  // namespace
+
+namespace Image {
+void Draw(std::string_view image_name, float x, float y) {
+  ImageDrawRequest& request = FrameDrawQueues().scene_images.Append();
+  request.image_name.assign(image_name);
+  request.x = x;
+  request.y = y;
+}
+
+void DrawEx(std::string_view image_name, float x, float y, float rotation_degrees,
+            float scale_x, float scale_y, float pivot_x, float pivot_y, float r, float g,
+            float b, float a, float sorting_order) {
+  SetSceneRequest(FrameDrawQueues().scene_images.Append(), image_name, x, y, rotation_degrees,
+                  scale_x, scale_y, pivot_x, pivot_y, r, g, b, a, sorting_order);
+}
+
 void DrawUI(std::string_view image_name, float x, float y) {
   UIImageDrawRequest& request = FrameDrawQueues().ui_images.Append();
   request.image_name.assign(image_name);
@@ -42,15 +88,8 @@ void DrawUI(std::string_view image_name, float x, float y) {
 
 void DrawUIEx(std::string_view image_name, float x, float y, float r, float g, float b,
               float a, float sorting_order) {
-  UIImageDrawRequest& request = FrameDrawQueues().ui_images.Append();
-  request.image_name.assign(image_name);
-  request.x = TruncateToInt32(x);
-  request.y = TruncateToInt32(y);
-  request.r = TruncateToInt32(r);
-  request.g = TruncateToInt32(g);
-  request.b = TruncateToInt32(b);
-  request.a = TruncateToInt32(a);
-  request.sorting_order = TruncateToInt32(sorting_order);
+  SetUIRequest(FrameDrawQueues().ui_images.Append(), image_name, x, y, r, g, b, a,
+               sorting_order);
 }
 
 void DrawPixel(float x, float y, float r, float g, float b, float a) {
@@ -106,5 +145,48 @@ void DrawLineUI(float x1, float y1, float x2, float y2, float r, float g, float 
   request.b = TruncateToInt32(b);
   request.a = TruncateToInt32(a);
   request.pixels_before = static_cast<uint32_t>(FrameDrawQueues().pixels.size());
+}
+
+void DrawFrame(std::string_view image_name, const FrameChoice& frame, float x, float y) {
+  ImageDrawRequest& placement = AppendSceneFrame(image_name, frame).placement;
+  placement.image_name.assign(image_name);
+  placement.x = x;
+  placement.y = y;
+}
+
+void DrawFrameEx(std::string_view image_name, const FrameChoice& frame, float x, float y,
+                 float rotation_degrees, float scale_x, float scale_y, float pivot_x,
+                 float pivot_y, float r, float g, float b, float a, float sorting_order) {
+  SetSceneRequest(AppendSceneFrame(image_name, frame).placement, image_name, x, y,
+                  rotation_degrees, scale_x, scale_y, pivot_x, pivot_y, r, g, b, a,
+                  sorting_order);
+}
+
+void DrawFrameUI(std::string_view image_name, const FrameChoice& frame, float x, float y) {
+  UIImageDrawRequest& placement = AppendUIFrame(image_name, frame).placement;
+  placement.image_name.assign(image_name);
+  placement.x = TruncateToInt32(x);
+  placement.y = TruncateToInt32(y);
+}
+
+void DrawFrameUIEx(std::string_view image_name, const FrameChoice& frame, float x, float y,
+                   float r, float g, float b, float a, float sorting_order) {
+  SetUIRequest(AppendUIFrame(image_name, frame).placement, image_name, x, y, r, g, b, a,
+               sorting_order);
+}
+
+int GetFrameCount(std::string_view image_name) { return GetSpriteSheet(image_name).frame_count; }
+
+glm::vec2 GetFrameSize(std::string_view image_name, const FrameChoice& frame) {
+  const SpriteSheet& sheet = GetSpriteSheet(image_name);
+  const SheetFrame found = FrameOf(sheet, SheetFrameNumber(image_name, sheet, frame));
+  return glm::vec2(static_cast<float>(found.untrimmed_width),
+                   static_cast<float>(found.untrimmed_height));
+}
+
+int GetAnimationFrame(std::string_view image_name, std::string_view animation_name,
+                      double seconds) {
+  const SpriteSheet& sheet = GetSpriteSheet(image_name);
+  return AnimationFrameAt(sheet, SheetAnimationNamed(image_name, sheet, animation_name), seconds);
 }
 }  // namespace Image
