@@ -174,6 +174,27 @@ int Image_GetAnimationFrame(lua_State* L) {
   lua_pushinteger(L, Image::GetAnimationFrame(name, animation, seconds));  // stack: ..., frame
   return 1;
 }
+
+// stack: x1, y1, x2, y2, r, g, b, a, sorting order
+int Image_DrawLine(lua_State* L) {
+  const auto v = FloatArguments<9>(L, 1);
+  Image::DrawLine(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+  return 0;
+}
+
+// stack: x, y, radius, r, g, b, a, sorting order
+int Image_DrawCircle(lua_State* L) {
+  const auto v = FloatArguments<8>(L, 1);
+  Image::DrawCircle(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  return 0;
+}
+
+// stack: x, y, radius, r, g, b, a, sorting order
+int Image_DrawCircleUI(lua_State* L) {
+  const auto v = FloatArguments<8>(L, 1);
+  Image::DrawCircleUI(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  return 0;
+}
 }  // namespace
 
 // Namespace of plain functions; a draw is queued for its frame's pass. Every
@@ -195,5 +216,8 @@ void RegisterImageApi(lua_State* L) {
       .Function<&Image_DrawFrameUIEx>("DrawFrameUIEx")
       .Function<&Image_GetFrameCount>("GetFrameCount")
       .Function<&Image_GetFrameSize>("GetFrameSize")
-      .Function<&Image_GetAnimationFrame>("GetAnimationFrame");
+      .Function<&Image_GetAnimationFrame>("GetAnimationFrame")
+      .Function<&Image_DrawLine>("DrawLine")
+      .Function<&Image_DrawCircle>("DrawCircle")
+      .Function<&Image_DrawCircleUI>("DrawCircleUI");
 }

@@ -25,7 +25,7 @@ constexpr int kNoActorId = -1;
 const std::string kNoActorName;
 
 // What a pass's work list entry draws, and so which queue its index is into.
-enum class DrawKind : uint8_t { kImage, kRect, kFrame };
+enum class DrawKind : uint8_t { kImage, kRect, kFrame, kLine, kCircle };
 
 // One surviving scene request: culling resolves the texture and the rectangle
 // once, the sort and the draw reuse them.
@@ -52,41 +52,67 @@ struct DrawPassWork {
 };
 DrawPassWork work;
 
-// Where a pass is in its rectangle and frame queues while it walks the images.
-struct QueueCursor {
-  size_t rect = 0;
-  size_t frame = 0;
-};
+int32_t SortingOrderOf(const SceneFrameDrawRequest& request) {
+  return request.placement.sorting_order;
+}
+int32_t SortingOrderOf(const UIFrameDrawRequest& request) {
+  return request.placement.sorting_order;
+}
+template <class Request>
+int32_t SortingOrderOf(const Request& request) {
+  return request.sorting_order;
+}
 
-// Appends the rectangles and frames called before image request
-// `image_count` that escape culling, in call order, moving `cursor` past
-// them. `rect_survives(request, draw)` and `frame_survives(request, draw)`
-// complete a draw and say whether it escapes. So the work list holds every
-// kind in call order, and the stable sort treats them alike.
-template <class Draw, class Rect, class Frame, class RectSurvives, class FrameSurvives>
-void AppendCalledBefore(size_t image_count, QueueCursor& cursor, const DrawQueue<Rect>& rects,
-                        const DrawQueue<Frame>& frames, DrawQueue<Draw>& draws,
-                        RectSurvives rect_survives, FrameSurvives frame_survives) {
-  while (true) {
-    const bool rect_due =
-        cursor.rect < rects.size() && rects[cursor.rect].images_before <= image_count;
-    const bool frame_due =
-        cursor.frame < frames.size() && frames[cursor.frame].images_before <= image_count;
-    if (!rect_due && !frame_due) return;
+// One queue of a pass's requests other than images, walked in call order.
+// `survives(request, draw)` completes a request's draw and says whether it
+// escapes culling.
+template <class Request, class Survives>
+struct OtherQueue {
+  const DrawQueue<Request>& queue;
+  DrawKind kind;
+  Survives survives;
+  size_t next = 0;
+
+  bool Due(size_t image_count) const {
+    return next < queue.size() && queue[next].images_before <= image_count;
+  }
+  uint32_t NextCall() const { return queue[next].others_before; }
+  template <class Draw>
+  void Take(DrawQueue<Draw>& draws) {
+    const Request& request = queue[next];
     Draw draw;
-    if (frame_due && (!rect_due || frames[cursor.frame].rects_before <= cursor.rect)) {
-      const Frame& frame = frames[cursor.frame];
-      draw.index = static_cast<uint32_t>(cursor.frame++);
-      draw.kind = DrawKind::kFrame;
-      draw.sorting_order = frame.placement.sorting_order;
-      if (frame_survives(frame, draw)) draws.Append() = draw;
-    } else {
-      const Rect& rect = rects[cursor.rect];
-      draw.index = static_cast<uint32_t>(cursor.rect++);
-      draw.kind = DrawKind::kRect;
-      draw.sorting_order = rect.sorting_order;
-      if (rect_survives(rect, draw)) draws.Append() = draw;
-    }
+    draw.index = static_cast<uint32_t>(next++);
+    draw.kind = kind;
+    draw.sorting_order = SortingOrderOf(request);
+    if (survives(request, draw)) draws.Append() = draw;
+  }
+};
+template <class Request, class Survives>
+OtherQueue<Request, Survives> Others(const DrawQueue<Request>& queue, DrawKind kind,
+                                     Survives survives) {
+  return OtherQueue<Request, Survives>{queue, kind, survives};
+}
+
+// Appends the requests of `others` called before image request `image_count`
+// that escape culling, in call order. So the work list holds every kind in
+// call order, and the stable sort treats them alike.
+template <class Draw, class... Queues>
+void AppendCalledBefore(size_t image_count, DrawQueue<Draw>& draws, Queues&... others) {
+  while (true) {
+    // Of the queues' next requests due before this image, the one called first.
+    bool any = false;
+    uint32_t first = 0;
+    const auto consider = [&](const auto& other) {
+      if (!other.Due(image_count) || (any && other.NextCall() >= first)) return;
+      any = true;
+      first = other.NextCall();
+    };
+    (consider(others), ...);
+    if (!any) return;
+    const auto take = [&](auto& other) {
+      if (other.Due(image_count) && other.NextCall() == first) other.Take(draws);
+    };
+    (take(others), ...);
   }
 }
 
@@ -174,6 +200,8 @@ void DrawSceneImages() {
     queues.scene_images.clear();
     queues.scene_rects.clear();
     queues.scene_frames.clear();
+    queues.scene_lines.clear();
+    queues.scene_circles.clear();
     return;
   }
   const SceneView view =
@@ -195,12 +223,21 @@ void DrawSceneImages() {
     return !IsSceneRectCulled(view, draw.rect);
   };
 
+  const auto line_survives = [&view](const SceneLineDrawRequest& request, SceneDraw&) {
+    return !IsSceneLineCulled(view, request);
+  };
+  const auto circle_survives = [&view](const SceneCircleDrawRequest& request, SceneDraw&) {
+    return !IsSceneCircleCulled(view, request);
+  };
+  auto rects = Others(queues.scene_rects, DrawKind::kRect, rect_survives);
+  auto frames = Others(queues.scene_frames, DrawKind::kFrame, frame_survives);
+  auto lines = Others(queues.scene_lines, DrawKind::kLine, line_survives);
+  auto circles = Others(queues.scene_circles, DrawKind::kCircle, circle_survives);
+
   // Cull; the survivors keep call order.
   work.scene_draws.clear();
-  QueueCursor cursor;
   for (size_t i = 0; i < queues.scene_images.size(); ++i) {
-    AppendCalledBefore(i, cursor, queues.scene_rects, queues.scene_frames, work.scene_draws,
-                       rect_survives, frame_survives);
+    AppendCalledBefore(i, work.scene_draws, rects, frames, lines, circles);
     const ImageDrawRequest& request = queues.scene_images[i];
     SceneDraw draw;
     draw.index = static_cast<uint32_t>(i);
@@ -213,8 +250,7 @@ void DrawSceneImages() {
     if (IsSceneRectCulled(view, draw.rect)) continue;
     work.scene_draws.Append() = draw;
   }
-  AppendCalledBefore(queues.scene_images.size(), cursor, queues.scene_rects, queues.scene_frames,
-                     work.scene_draws, rect_survives, frame_survives);
+  AppendCalledBefore(queues.scene_images.size(), work.scene_draws, rects, frames, lines, circles);
 
   work.scene_draws.StableSortBy([](const SceneDraw& draw) { return draw.sorting_order; });
 
@@ -228,6 +264,18 @@ void DrawSceneImages() {
       CopySceneFrame(draw, queues.scene_frames[draw.index]);
       continue;
     }
+    if (draw.kind == DrawKind::kLine || draw.kind == DrawKind::kCircle) {
+      // Drawn at the window's resolution.
+      SDL_RenderSetScale(SdlRenderer(), 1.0f, 1.0f);
+      if (draw.kind == DrawKind::kLine) {
+        DrawSceneLine(view, zoom, queues.scene_lines[draw.index], OutputWidth(), OutputHeight());
+      } else {
+        FillSceneCircle(view, zoom, queues.scene_circles[draw.index], OutputWidth(),
+                        OutputHeight());
+      }
+      SDL_RenderSetScale(SdlRenderer(), zoom, zoom);
+      continue;
+    }
     const ImageDrawRequest& request = queues.scene_images[draw.index];
     SDL_SetTextureColorMod(draw.texture, request.r, request.g, request.b);
     SDL_SetTextureAlphaMod(draw.texture, request.a);
@@ -239,6 +287,8 @@ void DrawSceneImages() {
   queues.scene_images.clear();
   queues.scene_rects.clear();
   queues.scene_frames.clear();
+  queues.scene_lines.clear();
+  queues.scene_circles.clear();
 }
 
 void DrawUIImages() {
@@ -253,11 +303,15 @@ void DrawUIImages() {
     return !IsUIRectCulled(OutputWidth(), OutputHeight(), request.placement.x, request.placement.y,
                            static_cast<float>(draw.width), static_cast<float>(draw.height));
   };
+  const auto circle_survives = [](const UICircleDrawRequest& request, UIDraw&) {
+    return !IsUICircleCulled(request, OutputWidth(), OutputHeight());
+  };
+  auto rects = Others(queues.ui_rects, DrawKind::kRect, rect_survives);
+  auto frames = Others(queues.ui_frames, DrawKind::kFrame, frame_survives);
+  auto circles = Others(queues.ui_circles, DrawKind::kCircle, circle_survives);
   work.ui_draws.clear();
-  QueueCursor cursor;
   for (size_t i = 0; i < queues.ui_images.size(); ++i) {
-    AppendCalledBefore(i, cursor, queues.ui_rects, queues.ui_frames, work.ui_draws, rect_survives,
-                       frame_survives);
+    AppendCalledBefore(i, work.ui_draws, rects, frames, circles);
     const UIImageDrawRequest& request = queues.ui_images[i];
     UIDraw draw;
     draw.index = static_cast<uint32_t>(i);
@@ -270,8 +324,7 @@ void DrawUIImages() {
     }
     work.ui_draws.Append() = draw;
   }
-  AppendCalledBefore(queues.ui_images.size(), cursor, queues.ui_rects, queues.ui_frames,
-                     work.ui_draws, rect_survives, frame_survives);
+  AppendCalledBefore(queues.ui_images.size(), work.ui_draws, rects, frames, circles);
 
   work.ui_draws.StableSortBy([](const UIDraw& draw) { return draw.sorting_order; });
 
@@ -285,6 +338,10 @@ void DrawUIImages() {
       CopyUIFrame(draw, queues.ui_frames[draw.index]);
       continue;
     }
+    if (draw.kind == DrawKind::kCircle) {
+      FillUICircle(queues.ui_circles[draw.index], OutputWidth(), OutputHeight());
+      continue;
+    }
     const UIImageDrawRequest& request = queues.ui_images[draw.index];
     SDL_SetTextureColorMod(draw.texture, Low8(request.r), Low8(request.g), Low8(request.b));
     SDL_SetTextureAlphaMod(draw.texture, Low8(request.a));
@@ -294,6 +351,7 @@ void DrawUIImages() {
   queues.ui_images.clear();
   queues.ui_rects.clear();
   queues.ui_frames.clear();
+  queues.ui_circles.clear();
 }
 
 void DrawPixels() {

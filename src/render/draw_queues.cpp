@@ -22,4 +22,7 @@ void ClearImageQueues() {
   queues.lines.clear();
   queues.scene_frames.clear();
   queues.ui_frames.clear();
+  queues.scene_lines.clear();
+  queues.scene_circles.clear();
+  queues.ui_circles.clear();
 }

@@ -38,28 +38,45 @@ void SetUIRequest(UIImageDrawRequest& request, std::string_view image_name, floa
   request.sorting_order = TruncateToInt32(sorting_order);
 }
 
-// A frame request in call order with the images and rectangles of its pass;
-// the sheet is read and the frame found now, so a missing one ends the run
+// A request of the scene pass other than an image, marked with its place in
+// call order (see draw_requests.h).
+template <class Request>
+Request& AppendSceneOther(DrawQueue<Request>& queue) {
+  const DrawQueues& queues = FrameDrawQueues();
+  const auto images = static_cast<uint32_t>(queues.scene_images.size());
+  const uint32_t others = queues.SceneOthersQueued();
+  Request& request = queue.Append();
+  request.images_before = images;
+  request.others_before = others;
+  return request;
+}
+
+template <class Request>
+Request& AppendUIOther(DrawQueue<Request>& queue) {
+  const DrawQueues& queues = FrameDrawQueues();
+  const auto images = static_cast<uint32_t>(queues.ui_images.size());
+  const uint32_t others = queues.UIOthersQueued();
+  Request& request = queue.Append();
+  request.images_before = images;
+  request.others_before = others;
+  return request;
+}
+
+// The sheet is read and the frame found now, so a missing one ends the run
 // at the call that names it.
 SceneFrameDrawRequest& AppendSceneFrame(std::string_view image_name, const FrameChoice& choice) {
   const SpriteSheet& sheet = GetSpriteSheet(image_name);
   const SheetFrame frame = FrameOf(sheet, SheetFrameNumber(image_name, sheet, choice));
-  DrawQueues& queues = FrameDrawQueues();
-  SceneFrameDrawRequest& request = queues.scene_frames.Append();
+  SceneFrameDrawRequest& request = AppendSceneOther(FrameDrawQueues().scene_frames);
   request.frame = frame;
-  request.images_before = static_cast<uint32_t>(queues.scene_images.size());
-  request.rects_before = static_cast<uint32_t>(queues.scene_rects.size());
   return request;
 }
 
 UIFrameDrawRequest& AppendUIFrame(std::string_view image_name, const FrameChoice& choice) {
   const SpriteSheet& sheet = GetSpriteSheet(image_name);
   const SheetFrame frame = FrameOf(sheet, SheetFrameNumber(image_name, sheet, choice));
-  DrawQueues& queues = FrameDrawQueues();
-  UIFrameDrawRequest& request = queues.ui_frames.Append();
+  UIFrameDrawRequest& request = AppendUIOther(FrameDrawQueues().ui_frames);
   request.frame = frame;
-  request.images_before = static_cast<uint32_t>(queues.ui_images.size());
-  request.rects_before = static_cast<uint32_t>(queues.ui_rects.size());
   return request;
 }
 }  // namespace
@@ -106,7 +123,7 @@ glm::vec2 GetSize(std::string_view image_name) {
 
 void DrawRect(float x, float y, float width, float height, float r, float g, float b, float a,
               float sorting_order) {
-  SceneRectDrawRequest& request = FrameDrawQueues().scene_rects.Append();
+  SceneRectDrawRequest& request = AppendSceneOther(FrameDrawQueues().scene_rects);
   request.x = x;
   request.y = y;
   request.width = width;
@@ -116,12 +133,11 @@ void DrawRect(float x, float y, float width, float height, float r, float g, flo
   request.b = TruncateToLow8(b);
   request.a = TruncateToLow8(a);
   request.sorting_order = TruncateToInt32(sorting_order);
-  request.images_before = static_cast<uint32_t>(FrameDrawQueues().scene_images.size());
 }
 
 void DrawRectUI(float x, float y, float width, float height, float r, float g, float b,
                 float a, float sorting_order) {
-  UIRectDrawRequest& request = FrameDrawQueues().ui_rects.Append();
+  UIRectDrawRequest& request = AppendUIOther(FrameDrawQueues().ui_rects);
   request.x = TruncateToInt32(x);
   request.y = TruncateToInt32(y);
   request.width = TruncateToInt32(width);
@@ -131,7 +147,6 @@ void DrawRectUI(float x, float y, float width, float height, float r, float g, f
   request.b = TruncateToInt32(b);
   request.a = TruncateToInt32(a);
   request.sorting_order = TruncateToInt32(sorting_order);
-  request.images_before = static_cast<uint32_t>(FrameDrawQueues().ui_images.size());
 }
 
 void DrawLineUI(float x1, float y1, float x2, float y2, float r, float g, float b, float a) {
@@ -188,5 +203,45 @@ int GetAnimationFrame(std::string_view image_name, std::string_view animation_na
                       double seconds) {
   const SpriteSheet& sheet = GetSpriteSheet(image_name);
   return AnimationFrameAt(sheet, SheetAnimationNamed(image_name, sheet, animation_name), seconds);
+}
+
+void DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b, float a,
+              float sorting_order) {
+  SceneLineDrawRequest& request = AppendSceneOther(FrameDrawQueues().scene_lines);
+  request.x1 = x1;
+  request.y1 = y1;
+  request.x2 = x2;
+  request.y2 = y2;
+  request.r = TruncateToLow8(r);
+  request.g = TruncateToLow8(g);
+  request.b = TruncateToLow8(b);
+  request.a = TruncateToLow8(a);
+  request.sorting_order = TruncateToInt32(sorting_order);
+}
+
+void DrawCircle(float x, float y, float radius, float r, float g, float b, float a,
+                float sorting_order) {
+  SceneCircleDrawRequest& request = AppendSceneOther(FrameDrawQueues().scene_circles);
+  request.x = x;
+  request.y = y;
+  request.radius = radius;
+  request.r = TruncateToLow8(r);
+  request.g = TruncateToLow8(g);
+  request.b = TruncateToLow8(b);
+  request.a = TruncateToLow8(a);
+  request.sorting_order = TruncateToInt32(sorting_order);
+}
+
+void DrawCircleUI(float x, float y, float radius, float r, float g, float b, float a,
+                  float sorting_order) {
+  UICircleDrawRequest& request = AppendUIOther(FrameDrawQueues().ui_circles);
+  request.x = TruncateToInt32(x);
+  request.y = TruncateToInt32(y);
+  request.radius = TruncateToInt32(radius);
+  request.r = TruncateToInt32(r);
+  request.g = TruncateToInt32(g);
+  request.b = TruncateToInt32(b);
+  request.a = TruncateToInt32(a);
+  request.sorting_order = TruncateToInt32(sorting_order);
 }
 }  // namespace Image

@@ -51,4 +51,15 @@ glm::vec2 GetFrameSize(std::string_view image_name, const FrameChoice& frame);
 // The frame number to show `seconds` after the animation started, looping.
 int GetAnimationFrame(std::string_view image_name, std::string_view animation_name,
                       double seconds);
+// Scene shapes, sorted with the scene images (numbers convert as DrawEx's):
+// a line one window pixel wide between two world points, both ends drawn; a
+// filled circle, centre and radius in world units.
+void DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b, float a,
+              float sorting_order);
+void DrawCircle(float x, float y, float radius, float r, float g, float b, float a,
+                float sorting_order);
+// A filled circle about the centre of window pixel (x, y), sorted with the UI
+// images; numbers truncated as DrawUIEx's.
+void DrawCircleUI(float x, float y, float radius, float r, float g, float b, float a,
+                  float sorting_order);
 }  // namespace Image
