@@ -2,14 +2,14 @@
 #include "api/api.h"
 #include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
+#include "scripting/native_component.h"
 
 // The physics component. Shared: a pointer userdata that owns its Rigidbody,
 // whether an actor's component or made by Rigidbody(); freed when Lua collects
 // it, which the actor's own reference prevents until the actor has let go of it.
 void RegisterRigidbodyClass(lua_State* L) {
-  luab::Class<Rigidbody>(L, "Rigidbody", luab::Ownership::EnginePointer)
-      .Constructor()
-      .Method<&Rigidbody::SetPosition>("SetPosition")
+  luab::Class<Rigidbody> rigidbody = RegisterNativeComponentClass<Rigidbody>(L);
+  rigidbody.Method<&Rigidbody::SetPosition>("SetPosition")
       .Method<&Rigidbody::GetPosition>("GetPosition")
       .Method<&Rigidbody::SetRotation>("SetRotation")
       .Method<&Rigidbody::GetRotation>("GetRotation")
@@ -25,29 +25,8 @@ void RegisterRigidbodyClass(lua_State* L) {
       .Method<&Rigidbody::SetRightDirection>("SetRightDirection")
       .Method<&Rigidbody::GetRightDirection>("GetRightDirection")
       .Method<&Rigidbody::OnStart>("OnStart")
-      .Method<&Rigidbody::OnDestroy>("OnDestroy")
-      .Property<&Rigidbody::enabled>("enabled")
-      .Property<&Rigidbody::key>("key")
-      .Property<&Rigidbody::type>("type")
-      .Property<&Rigidbody::actor>("actor")
-      .Property<&Rigidbody::x>("x")
-      .Property<&Rigidbody::y>("y")
-      .Property<&Rigidbody::body_type>("body_type")
-      .Property<&Rigidbody::precise>("precise")
-      .Property<&Rigidbody::rotation>("rotation")
-      .Property<&Rigidbody::gravity_scale>("gravity_scale")
-      .Property<&Rigidbody::density>("density")
-      .Property<&Rigidbody::angular_friction>("angular_friction")
-      .Property<&Rigidbody::has_collider>("has_collider")
-      .Property<&Rigidbody::collider_type>("collider_type")
-      .Property<&Rigidbody::width>("width")
-      .Property<&Rigidbody::height>("height")
-      .Property<&Rigidbody::radius>("radius")
-      .Property<&Rigidbody::friction>("friction")
-      .Property<&Rigidbody::bounciness>("bounciness")
-      .Property<&Rigidbody::has_trigger>("has_trigger")
-      .Property<&Rigidbody::trigger_type>("trigger_type")
-      .Property<&Rigidbody::trigger_width>("trigger_width")
-      .Property<&Rigidbody::trigger_height>("trigger_height")
-      .Property<&Rigidbody::trigger_radius>("trigger_radius");
+      .Method<&Rigidbody::OnDestroy>("OnDestroy");
+#define BIND_RIGIDBODY_PROPERTY(type, name, value) rigidbody.Property<&Rigidbody::name>(#name);
+  RIGIDBODY_PROPERTIES(BIND_RIGIDBODY_PROPERTY)
+#undef BIND_RIGIDBODY_PROPERTY
 }

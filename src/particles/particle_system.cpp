@@ -17,6 +17,7 @@ constexpr uint32_t kStartSpeedSeed = 498;
 constexpr uint32_t kRotationSpeedSeed = 305;
 
 constexpr int kDefaultImageSize = 8;  // pixels
+constexpr const char* kDefaultImageName = "__particle_system_default_image";
 
 // 8 x 8 opaque white square, for systems that name no image. A surface that
 // cannot be made registers an image that draws nothing.
@@ -75,7 +76,7 @@ void ParticleSystem::OnStart() {
   // 2. The first system that needs the default image makes it; registered, it
   // keeps the image pass from looking for a file of that name.
   if (image.empty()) {
-    image = default_image_name;
+    image = kDefaultImageName;
     if (!IsImageCached(image)) RegisterDefaultImage(image);
   }
 
@@ -93,57 +94,29 @@ void ParticleSystem::OnStart() {
   ClearSlots();
 
   // 5. Room for kReservedParticles live particles: steady frames never allocate.
-  for (auto* colors : {&particle_r, &particle_g, &particle_b, &particle_a}) {
-    colors->reserve(kReservedParticles);
-  }
-  for (auto* values : {&particle_x, &particle_y, &particle_rotation, &particle_velocity_x,
-                       &particle_velocity_y, &particle_initial_scale, &particle_scale,
-                       &particle_angular_velocity}) {
-    values->reserve(kReservedParticles);
-  }
-  particle_start_frame.reserve(kReservedParticles);
+  ForEachParticleArray(*this, [](auto& values, auto) { values.reserve(kReservedParticles); });
   active.Reserve(kReservedParticles);
   free_slots.Reserve(kReservedParticles);
 }
 
 size_t ParticleSystem::StorageBytes() const {
   size_t bytes = active.Bytes() + free_slots.Bytes();
-  for (const auto* colors : {&particle_r, &particle_g, &particle_b, &particle_a}) {
-    bytes += colors->capacity();
-  }
-  for (const auto* values : {&particle_x, &particle_y, &particle_rotation, &particle_velocity_x,
-                             &particle_velocity_y, &particle_initial_scale, &particle_scale,
-                             &particle_angular_velocity}) {
-    bytes += values->capacity() * sizeof(float);
-  }
-  return bytes + particle_start_frame.capacity() * sizeof(int);
+  ForEachParticleArray(*this, [&bytes](const auto& values, auto) {
+    bytes += values.capacity() * sizeof(values[0]);
+  });
+  return bytes;
 }
 
 void ParticleSystem::ClearSlots() {
   num_particles = 0;
   num_slots = 0;
-  for (auto* colors : {&particle_r, &particle_g, &particle_b, &particle_a}) colors->clear();
-  for (auto* values : {&particle_x, &particle_y, &particle_rotation, &particle_velocity_x,
-                       &particle_velocity_y, &particle_initial_scale, &particle_scale,
-                       &particle_angular_velocity}) {
-    values->clear();
-  }
-  particle_start_frame.clear();
+  ForEachParticleArray(*this, [](auto& values, auto) { values.clear(); });
   active.Clear();
   free_slots.Clear();
 }
 
 int ParticleSystem::AppendSlot() {
-  for (auto* colors : {&particle_r, &particle_g, &particle_b, &particle_a}) {
-    colors->push_back(255);
-  }
-  for (auto* values : {&particle_x, &particle_y, &particle_rotation, &particle_velocity_x,
-                       &particle_velocity_y, &particle_angular_velocity}) {
-    values->push_back(0.0f);
-  }
-  particle_initial_scale.push_back(1.0f);
-  particle_scale.push_back(1.0f);
-  particle_start_frame.push_back(0);
+  ForEachParticleArray(*this, [](auto& values, auto new_slot) { values.push_back(new_slot); });
   active.PushBack(true);
   return num_slots++;
 }

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/component_identity.h"
 #include "base/numbers.h"
 #include "particles/random_engine.h"
-
-#include "base/actor_id.h"
 
 // Particles alive at once that OnStart makes room for; beyond it the arrays grow.
 inline constexpr int kReservedParticles = 10000;
@@ -57,65 +56,87 @@ class SlotQueue {
   size_t count_ = 0;
 };
 
+// Every setting of a ParticleSystem that scripts and a JSON entry may set, one
+// a line: PROPERTY(C++ type, name, default). ParticleSystemDefinition and the
+// class's Lua properties (api/api_particle_system.cpp) are both made from this
+// list, so a new setting is one line here (and its entry in docs/api).
+#define PARTICLE_SYSTEM_PROPERTIES(PROPERTY)                                         \
+  PROPERTY(float, x, 0.0f) /* emitter position, world units */                       \
+  PROPERTY(float, y, 0.0f)                                                           \
+  PROPERTY(int, frames_between_bursts, 1)                                            \
+  PROPERTY(int, burst_quantity, 1)                                                   \
+  PROPERTY(int, duration_frames, 300)                                                \
+  PROPERTY(std::string, image, "") /* empty: the generated 8 x 8 white square */     \
+  PROPERTY(float, gravity_scale_x, 0.0f) /* added to the velocity every frame */     \
+  PROPERTY(float, gravity_scale_y, 0.0f)                                             \
+  PROPERTY(float, start_speed_min, 0.0f) /* world units per frame */                 \
+  PROPERTY(float, start_speed_max, 0.0f)                                             \
+  PROPERTY(float, rotation_speed_min, 0.0f) /* degrees per frame */                  \
+  PROPERTY(float, rotation_speed_max, 0.0f)                                          \
+  PROPERTY(float, start_scale_min, 1.0f)                                             \
+  PROPERTY(float, start_scale_max, 1.0f)                                             \
+  PROPERTY(float, end_scale, kNoEndScale)                                            \
+  PROPERTY(float, drag_factor, 1.0f) /* velocity multiplier per frame */             \
+  PROPERTY(float, angular_drag_factor, 1.0f)                                         \
+  PROPERTY(int, sorting_order, 9999)                                                 \
+  PROPERTY(float, rotation_min, 0.0f) /* degrees */                                  \
+  PROPERTY(float, rotation_max, 0.0f)                                                \
+  PROPERTY(uint8_t, start_color_r, 255)                                              \
+  PROPERTY(uint8_t, start_color_g, 255)                                              \
+  PROPERTY(uint8_t, start_color_b, 255)                                              \
+  PROPERTY(uint8_t, start_color_a, 255)                                              \
+  PROPERTY(int, end_color_r, kNoEndColor) /* only the low 8 bits are the target */   \
+  PROPERTY(int, end_color_g, kNoEndColor)                                            \
+  PROPERTY(int, end_color_b, kNoEndColor)                                            \
+  PROPERTY(int, end_color_a, kNoEndColor)                                            \
+  PROPERTY(float, emit_radius_min, 0.0f) /* world units from the emitter */          \
+  PROPERTY(float, emit_radius_max, 0.5f)                                             \
+  PROPERTY(float, emit_angle_min, 0.0f) /* degrees */                                \
+  PROPERTY(float, emit_angle_max, 360.0f)
+
+// What a template or a JSON entry sets; copied as a whole with the system.
+struct ParticleSystemDefinition : ComponentIdentity {
+  static constexpr const char* kTypeName = "ParticleSystem";
+  ParticleSystemDefinition() : ComponentIdentity(kTypeName) {}
+
+  PARTICLE_SYSTEM_PROPERTIES(DECLARE_COMPONENT_PROPERTY)
+};
+
+// The per-particle storage, one array a line: ARRAY(element type, name, value of
+// a new slot). Every array has num_slots elements; reserving, clearing,
+// appending and measuring visit this list, so none of them can miss an array.
+#define PARTICLE_ARRAYS(ARRAY)                                         \
+  ARRAY(float, particle_x, 0.0f) /* world units */                     \
+  ARRAY(float, particle_y, 0.0f)                                       \
+  ARRAY(float, particle_rotation, 0.0f) /* degrees */                  \
+  ARRAY(float, particle_velocity_x, 0.0f)                              \
+  ARRAY(float, particle_velocity_y, 0.0f)                              \
+  ARRAY(float, particle_initial_scale, 1.0f)                           \
+  ARRAY(float, particle_scale, 1.0f)                                   \
+  ARRAY(float, particle_angular_velocity, 0.0f) /* degrees per frame */ \
+  ARRAY(int, particle_start_frame, 0)                                  \
+  ARRAY(uint8_t, particle_r, 255)                                      \
+  ARRAY(uint8_t, particle_g, 255)                                      \
+  ARRAY(uint8_t, particle_b, 255)                                      \
+  ARRAY(uint8_t, particle_a, 255)
+
 // Native component that emits, moves and draws small images. Everything is
 // counted in frames: speeds are world units per frame, angles are degrees,
-// lifetimes are OnUpdate calls. Copyable field for field (templates copy it).
+// lifetimes are OnUpdate calls. Copyable field for field: a copy carries the
+// particles and the generators' state on.
 // A component's system belongs to Lua's userdata: it is freed once its actor has
 // let go of it and no script holds it.
-class ParticleSystem {
+class ParticleSystem : public ParticleSystemDefinition {
  public:
-  std::string type = "ParticleSystem";
-  std::string key = "???";
-  ActorId actor;  // the actor it belongs to, if any
-  bool enabled = true;
-
-  float x = 0.0f;  // emitter position, world units
-  float y = 0.0f;
-
   int local_frame = 0;  // OnUpdate calls so far
   bool emitting = true;
-
-  int frames_between_bursts = 1;
-  int burst_quantity = 1;
-  int duration_frames = 300;
-  std::string image;  // empty: the generated 8 x 8 white square
-
-  float gravity_scale_x = 0.0f;  // added to the velocity every frame
-  float gravity_scale_y = 0.0f;
-  float start_speed_min = 0.0f;  // world units per frame
-  float start_speed_max = 0.0f;
-  float rotation_speed_min = 0.0f;  // degrees per frame
-  float rotation_speed_max = 0.0f;
-  float start_scale_min = 1.0f;
-  float start_scale_max = 1.0f;
-  float end_scale = kNoEndScale;
-  float drag_factor = 1.0f;  // velocity multiplier per frame
-  float angular_drag_factor = 1.0f;
-  int sorting_order = 9999;
-  float rotation_min = 0.0f;  // degrees
-  float rotation_max = 0.0f;
-
-  uint8_t start_color_r = 255;
-  uint8_t start_color_g = 255;
-  uint8_t start_color_b = 255;
-  uint8_t start_color_a = 255;
-  int end_color_r = kNoEndColor;  // only the low 8 bits are the target
-  int end_color_g = kNoEndColor;
-  int end_color_b = kNoEndColor;
-  int end_color_a = kNoEndColor;
-
-  float emit_radius_min = 0.0f;  // world units from the emitter
-  float emit_radius_max = 0.5f;
-  float emit_angle_min = 0.0f;  // degrees
-  float emit_angle_max = 360.0f;
 
   int num_particles = 0;  // live particles
   int num_slots = 0;      // slots ever allocated since OnStart; every per-slot array has this size
 
-  std::vector<uint8_t> particle_r;
-  std::vector<uint8_t> particle_g;
-  std::vector<uint8_t> particle_b;
-  std::vector<uint8_t> particle_a;
+#define DECLARE_PARTICLE_ARRAY(type, name, value) std::vector<type> name;
+  PARTICLE_ARRAYS(DECLARE_PARTICLE_ARRAY)
+#undef DECLARE_PARTICLE_ARRAY
 
   // Ranges and seeds are fixed at OnStart; one generator per quantity keeps each
   // quantity's sequence independent of the others' settings.
@@ -128,18 +149,6 @@ class ParticleSystem {
 
   BitArray active;
   SlotQueue free_slots;  // expired slots, reused oldest-freed first
-
-  std::vector<float> particle_x;  // world units
-  std::vector<float> particle_y;
-  std::vector<float> particle_rotation;  // degrees
-  std::vector<float> particle_velocity_x;
-  std::vector<float> particle_velocity_y;
-  std::vector<float> particle_initial_scale;
-  std::vector<float> particle_scale;
-  std::vector<float> particle_angular_velocity;  // degrees per frame
-  std::vector<int> particle_start_frame;
-
-  std::string default_image_name = "__particle_system_default_image";
 
   // Clamps the counts, picks the image, seeds the generators and reserves room.
   // A second call starts over with no particles.
@@ -163,4 +172,12 @@ class ParticleSystem {
  private:
   int AppendSlot();
   void ClearSlots();
+
+  // Calls visit(array, value of a new slot) for every per-particle array.
+  template <class System, class Visit>
+  static void ForEachParticleArray(System& system, Visit&& visit) {
+#define VISIT_PARTICLE_ARRAY(type, name, value) visit(system.name, type(value));
+    PARTICLE_ARRAYS(VISIT_PARTICLE_ARRAY)
+#undef VISIT_PARTICLE_ARRAY
+  }
 };

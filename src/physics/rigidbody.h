@@ -3,9 +3,45 @@
 
 #include <box2d/b2_math.h>
 
-#include "base/actor_id.h"
+#include "base/component_identity.h"
 
 class b2Body;
+
+// Every property of a Rigidbody that scripts and a JSON entry may set, one a
+// line: PROPERTY(C++ type, name, default). RigidbodyDefinition and the class's
+// Lua properties (api/api_rigidbody.cpp) are both made from this list, so a new
+// property is one line here (and its entry in docs/api).
+#define RIGIDBODY_PROPERTIES(PROPERTY)                    \
+  PROPERTY(float, x, 0.0f)                                \
+  PROPERTY(float, y, 0.0f)                                \
+  PROPERTY(std::string, body_type, "dynamic")             \
+  PROPERTY(float, gravity_scale, 1.0f)                    \
+  PROPERTY(float, angular_friction, 0.3f)                 \
+  PROPERTY(float, density, 1.0f)                          \
+  PROPERTY(bool, precise, true)                           \
+  PROPERTY(float, rotation, 0.0f) /* degrees */           \
+  PROPERTY(bool, has_collider, true)                      \
+  PROPERTY(std::string, collider_type, "box")             \
+  PROPERTY(float, width, 1.0f)                            \
+  PROPERTY(float, height, 1.0f)                           \
+  PROPERTY(float, radius, 0.5f)                           \
+  PROPERTY(float, friction, 0.3f)                         \
+  PROPERTY(float, bounciness, 0.3f)                       \
+  PROPERTY(bool, has_trigger, true)                       \
+  PROPERTY(std::string, trigger_type, "box")              \
+  PROPERTY(float, trigger_width, 1.0f)                    \
+  PROPERTY(float, trigger_height, 1.0f)                   \
+  PROPERTY(float, trigger_radius, 0.5f)
+
+// What a template or a JSON entry sets, and what a copy copies as a whole (so a
+// new property cannot be left out of a hand-written copy). Fixtures built by
+// OnStart name its actor while that actor lives.
+struct RigidbodyDefinition : ComponentIdentity {
+  static constexpr const char* kTypeName = "Rigidbody";
+  RigidbodyDefinition() : ComponentIdentity(kTypeName) {}
+
+  RIGIDBODY_PROPERTIES(DECLARE_COMPONENT_PROPERTY)
+};
 
 // A body in the physics world, as a native component. The properties are read
 // once, by OnStart; the body never writes back into them.
@@ -20,36 +56,6 @@ class b2Body;
 // Inside a contact callback the world is locked: SetPosition, SetRotation,
 // SetUpDirection, SetRightDirection, OnStart and OnDestroy are then queued and
 // carried out right after the step (see ApplyPendingBodyChanges).
-// Every property of a Rigidbody, with its default: what a template or a JSON
-// entry sets, and what a copy copies as a whole (so a new property cannot be
-// left out of a hand-written copy).
-struct RigidbodyDefinition {
-  float x = 0.0f;
-  float y = 0.0f;
-  std::string body_type = "dynamic";
-  float gravity_scale = 1.0f;
-  float angular_friction = 0.3f;
-  float density = 1.0f;
-  bool precise = true;
-  float rotation = 0.0f;  // degrees
-  bool has_collider = true;
-  std::string collider_type = "box";
-  float width = 1.0f;
-  float height = 1.0f;
-  float radius = 0.5f;
-  float friction = 0.3f;
-  float bounciness = 0.3f;
-  bool has_trigger = true;
-  std::string trigger_type = "box";
-  float trigger_width = 1.0f;
-  float trigger_height = 1.0f;
-  float trigger_radius = 0.5f;
-  std::string type = "Rigidbody";
-  std::string key = "???";
-  ActorId actor;  // fixtures built by OnStart name it while it lives
-  bool enabled = true;
-};
-
 class Rigidbody : public RigidbodyDefinition {
  public:
   Rigidbody() = default;

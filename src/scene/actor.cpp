@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "base/process_exit.h"
+#include "physics/collision_info.h"
 #include "physics/physics_world.h"
 #include "scripting/component.h"
 #include "scripting/lifecycle.h"
@@ -218,7 +219,12 @@ void Actor::RemovePendingComponents() {
 void Actor::Dispatch(LifecycleFunction function, bool check_enabled,
                      const CollisionInfo* collision) {
   ListSweep sweep(*this, lifecycle[function]);
-  RunLifecycleSweep(sweep, function, check_enabled, collision);
+  if (collision == nullptr) {
+    RunLifecycleSweep(sweep, function, check_enabled);
+    return;
+  }
+  const SweepArgument argument = CopiedArgument(*collision);
+  RunLifecycleSweep(sweep, function, check_enabled, &argument);
 }
 
 void Actor::OnCollisionEnter(const CollisionInfo& collision) {

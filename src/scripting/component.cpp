@@ -1,42 +1,24 @@
 #include "scripting/component.h"
 
 #include "base/process_exit.h"
-#include "particles/particle_system.h"
-#include "physics/rigidbody.h"
 #include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
+#include "scripting/native_component.h"
 #include "scripting/scripting.h"
 
 namespace {
 // Doubles within this bound become the nearest float; beyond it they stay doubles.
 constexpr double kFloatRangeBound = 3.4028234e38;
 constexpr int kComponentTableFields = 8;
-
-template <class Native>
-ComponentRef MakeNative(lua_State* L, const ComponentRef& parent) {
-  Native* object = nullptr;
-  if (parent != nullptr) {
-    parent->Push();  // stack: parent userdata
-    if (Native* prototype = luab::TestLiveInstance<Native>(L, -1)) {
-      object = new Native(*prototype);
-    }
-    lua_pop(L, 1);  // stack: (empty)
-  }
-  if (object == nullptr) object = new Native();
-  // Lua owns it: the actor's reference keeps it until the actor lets go of it.
-  luab::PushPointer<Native>(L, object, true);  // stack: userdata
-  return std::make_shared<luab::LuaRef>(luab::LuaRef::PopFromStack(L));
-}
 }  // namespace
 
 ComponentRef MakeComponent(ActorId owner, const std::string& type_name,
                            const ComponentRef& parent) {
   lua_State* L = LuaState();
   ComponentRef component;
-  if (type_name == "Rigidbody") {
-    component = MakeNative<Rigidbody>(L, parent);
-  } else if (type_name == "ParticleSystem") {
-    component = MakeNative<ParticleSystem>(L, parent);
+  if (const NativeComponentType* native = FindNativeComponentType(type_name)) {
+    native->push_new(L, parent);  // stack: userdata
+    component = std::make_shared<luab::LuaRef>(luab::LuaRef::PopFromStack(L));
   } else {
     // Room for the injected fields and a few of the script's own: the table's fields
     // then sit next to it in memory instead of wherever a later rehash puts them.
@@ -78,8 +60,8 @@ void ReleaseComponent(const ComponentRef& component) {
   if (L == nullptr || component == nullptr) return;
   component->Push();  // stack: component
   size_t bytes = 0;
-  if (const ParticleSystem* system = luab::TestLiveInstance<ParticleSystem>(L, -1)) {
-    bytes = system->StorageBytes();
+  for (const NativeComponentType& native : NativeComponentTypes()) {
+    if (native.held_bytes != nullptr) bytes += native.held_bytes(L, -1);
   }
   lua_pop(L, 1);  // stack: (empty)
   constexpr size_t kKilobyte = 1024;

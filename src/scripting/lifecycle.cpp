@@ -1,7 +1,6 @@
 #include "scripting/lifecycle.h"
 
 #include "base/profiler.h"
-#include "physics/collision_info.h"
 #include "scripting/lua_binding.h"
 #include "scripting/script_errors.h"
 #include "scripting/scripting.h"
@@ -81,7 +80,7 @@ int TypeTimingSlot(lua_State* L, int index) {
 // frame, so a sweep started from inside a call (nested sweeps) has its own.
 struct Region {
   LifecycleSweep* sweep;
-  const CollisionInfo* collision;  // null: the functions take the component only
+  const SweepArgument* argument;  // null: the functions take the component only
   bool check_enabled;
   int timing_slot;  // the profiled call under way, -1 when none
 };
@@ -97,7 +96,7 @@ int SweepRegion(lua_State* L) {
   constexpr int kEnabled = 3;
   constexpr int kComponent = 4;
   Region& region = *static_cast<Region*>(lua_touserdata(L, 1));
-  const int nargs = region.collision != nullptr ? 2 : 1;
+  const int nargs = region.argument != nullptr ? 2 : 1;
   const bool profiled = ProfilerEnabled();
   while (const ComponentRef* component = region.sweep->Next()) {
     (*component)->PushTo(L);  // stack: ..., component
@@ -116,8 +115,8 @@ int SweepRegion(lua_State* L) {
     }
     if (call) {
       lua_pushvalue(L, kComponent);  // stack: ..., component, f, component
-      // Each call gets a copy of its own: a script may change the one it got.
-      if (region.collision != nullptr) luab::Stack<CollisionInfo>::Push(L, *region.collision);
+      // stack: ..., component, f, component[, argument]
+      if (region.argument != nullptr) region.argument->push(L, region.argument->value);
       lua_call(L, nargs, 0);  // stack: ..., component
     }
     if (profiled) {
@@ -162,10 +161,10 @@ unsigned ComponentFunctionMask(const std::string& actor_name, const ComponentRef
 }
 
 void RunLifecycleSweep(LifecycleSweep& sweep, LifecycleFunction function, bool check_enabled,
-                       const CollisionInfo* collision) {
+                       const SweepArgument* argument) {
   lua_State* L = LuaState();
   const CallKeys& keys = Keys(L);
-  Region region{&sweep, collision, check_enabled, -1};
+  Region region{&sweep, argument, check_enabled, -1};
   std::string error;
   for (;;) {
     lua_pushcfunction(L, &SweepRegion);                       // stack: region function
@@ -183,9 +182,9 @@ void RunLifecycleSweep(LifecycleSweep& sweep, LifecycleFunction function, bool c
 
 void CallComponentFunction(const std::string& actor_name, const ComponentRef& component,
                            LifecycleFunction function, bool check_enabled,
-                           const CollisionInfo* collision) {
+                           const SweepArgument* argument) {
   OneComponent sweep(actor_name, component);
-  RunLifecycleSweep(sweep, function, check_enabled, collision);
+  RunLifecycleSweep(sweep, function, check_enabled, argument);
 }
 
 std::string ReadComponentString(const ComponentRef& component, const char* field) {

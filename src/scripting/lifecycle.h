@@ -4,10 +4,9 @@
 
 #include "scripting/component_map.h"
 #include "scripting/lifecycle_function.h"
+#include "scripting/lua_binding.h"
 
 extern const char* const kLifecycleFunctionNames[kLifecycleFunctionCount];
-
-struct CollisionInfo;
 
 // One bit per lifecycle field of the component that holds a function.
 // A failing read is reported as an error of the actor named `actor_name` and gives 0.
@@ -29,7 +28,23 @@ class LifecycleSweep {
   ~LifecycleSweep() = default;
 };
 
-// Calls component.<function>(component[, collision]) on every component the
+// The second argument of every call of a sweep (the collision, for the contact
+// functions). Each call gets a copy of its own, pushed by `push`: a script may
+// change the one it got.
+struct SweepArgument {
+  const void* value;
+  void (*push)(lua_State* L, const void* value);
+};
+
+// The argument that hands each call a copy of `value`, of a registered value class.
+template <class T>
+SweepArgument CopiedArgument(const T& value) {
+  return {&value, [](lua_State* L, const void* copied) {
+            luab::Stack<T>::Push(L, *static_cast<const T*>(copied));
+          }};
+}
+
+// Calls component.<function>(component[, argument]) on every component the
 // sweep gives, skipping one whose `enabled` is nil or false when `check_enabled`
 // is set. The function and `enabled` are read again for every call. A Lua error
 // is reported as an error of the owner of the component that raised it (see
@@ -38,12 +53,12 @@ class LifecycleSweep {
 // error), so a call costs no more than the script's own work plus a table read
 // or two.
 void RunLifecycleSweep(LifecycleSweep& sweep, LifecycleFunction function, bool check_enabled,
-                       const CollisionInfo* collision = nullptr);
+                       const SweepArgument* argument = nullptr);
 
 // RunLifecycleSweep for one component of the actor named `actor_name`.
 void CallComponentFunction(const std::string& actor_name, const ComponentRef& component,
                            LifecycleFunction function, bool check_enabled,
-                           const CollisionInfo* collision = nullptr);
+                           const SweepArgument* argument = nullptr);
 
 // Protected field access on a component; a failure throws luab::LuaException.
 std::string ReadComponentString(const ComponentRef& component, const char* field);

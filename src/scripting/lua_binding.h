@@ -4,8 +4,8 @@
 //
 // How a class is registered (see api_*.cpp for every real one):
 //
-//   // Engine-owned: pointer userdata that Lua never frees.
-//   luab::Class<Rigidbody>(L, "Rigidbody", luab::Ownership::EnginePointer)
+//   // Lua-owned: pointer userdata; collecting one frees the object it owns.
+//   luab::Class<Rigidbody>(L, "Rigidbody", luab::Ownership::LuaOwned)
 //       .Constructor()                                   // Rigidbody(): owned by Lua
 //       .Method<&Rigidbody::GetPosition>("GetPosition")  // rb:GetPosition()
 //       .Property<&Rigidbody::x>("x");                   // rb.x, rb.x = 3
@@ -266,9 +266,9 @@ struct Stack<std::shared_ptr<LuaRef>> {
 // Classes
 
 enum class Ownership {
-  EnginePointer,  // userdata holds a pointer; Lua frees only what its constructor made
-  Value,          // userdata holds its own copy of the value
-  EngineId,       // userdata holds the object's never-reused id, looked up on every use
+  LuaOwned,  // userdata holds a pointer; collecting it frees the object when it owns it
+  Value,     // userdata holds its own copy of the value
+  EngineId,  // userdata holds the object's never-reused id, looked up on every use
 };
 
 template <class T>
@@ -292,8 +292,8 @@ struct IdBox {
 // while any script holds it (a weak cache per class), so that == compares objects.
 void PushIdUserdata(lua_State* L, const char* name, int id);
 
-// Block of a pointer userdata. `object` becomes null when the engine lets go of
-// an object that scripts may still hold (see SetPointerUserdataTarget).
+// Block of a pointer userdata. `object` becomes null once the userdata has been
+// collected (its __gc, which deletes the object when `owned_by_lua`, has run).
 struct PointerBox {
   void* object;
   bool owned_by_lua;
@@ -306,7 +306,7 @@ void* TestInstance(lua_State* L, int index) {
   return luaL_testudata(L, index, ClassInfo<T>::name);
 }
 
-// Pushes a new pointer userdata of class T (not owned by Lua).
+// Pushes a new pointer userdata of class T, owning the object when `owned_by_lua`.
 template <class T>
 void PushPointer(lua_State* L, T* object, bool owned_by_lua = false) {
   if (ClassInfo<T>::name == nullptr) throw std::logic_error("class used before it was registered");
@@ -330,13 +330,13 @@ T* GetInstance(lua_State* L, int index) {
   switch (ClassInfo<T>::ownership) {
     case Ownership::Value: return static_cast<T*>(block);
     case Ownership::EngineId: object = ClassInfo<T>::find_by_id(static_cast<IdBox*>(block)->id); break;
-    case Ownership::EnginePointer: object = static_cast<PointerBox*>(block)->object; break;
+    case Ownership::LuaOwned: object = static_cast<PointerBox*>(block)->object; break;
   }
   if (object == nullptr) throw std::runtime_error(std::string(ClassInfo<T>::name) + " no longer exists");
   return static_cast<T*>(object);
 }
 
-// The live object of an engine-owned instance at `index`, or null for anything
+// The live object of the instance of T at `index`, or null for anything
 // else (another type, a gone object). Never raises.
 template <class T>
 T* TestLiveInstance(lua_State* L, int index) {
@@ -345,13 +345,14 @@ T* TestLiveInstance(lua_State* L, int index) {
   switch (ClassInfo<T>::ownership) {
     case Ownership::Value: return static_cast<T*>(block);
     case Ownership::EngineId: return ClassInfo<T>::find_by_id(static_cast<IdBox*>(block)->id);
-    case Ownership::EnginePointer: return static_cast<T*>(static_cast<PointerBox*>(block)->object);
+    case Ownership::LuaOwned: return static_cast<T*>(static_cast<PointerBox*>(block)->object);
   }
   return nullptr;
 }
 
-// T* converts to and from an instance; nil is null. For an engine-owned class
-// the userdata holds the pointer; for a value class a pushed T* is copied, and a
+// T* converts to and from an instance; nil is null. For a LuaOwned class a pushed
+// T* becomes a userdata that holds the pointer without owning it; for an EngineId
+// class, the object's id; for a value class a pushed T* is copied, and a
 // read T* points into the instance's own copy.
 template <class T>
 struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
@@ -527,7 +528,7 @@ template <class T>
 int CollectOwned(lua_State* L) {
   if (ClassInfo<T>::ownership == Ownership::Value) {
     static_cast<T*>(lua_touserdata(L, 1))->~T();
-  } else if (ClassInfo<T>::ownership == Ownership::EnginePointer) {
+  } else if (ClassInfo<T>::ownership == Ownership::LuaOwned) {
     auto* box = static_cast<PointerBox*>(lua_touserdata(L, 1));
     if (box->owned_by_lua && box->object != nullptr) {
       delete static_cast<T*>(box->object);

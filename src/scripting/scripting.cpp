@@ -12,6 +12,7 @@
 #include "base/process_exit.h"
 #include "base/regular_file.h"
 #include "scripting/lua_binding.h"
+#include "scripting/native_component.h"
 #include "scripting/script_errors.h"
 
 namespace {
@@ -128,8 +129,8 @@ void InitializeScripting(void (*register_api)(lua_State*)) {
 ComponentRef FindComponentType(const std::string& name) {
   auto found = scripting.component_types.find(name);
   if (found == scripting.component_types.end()) {
-    std::vector<std::string> known(std::begin(kNativeComponentTypes),
-                                   std::end(kNativeComponentTypes));
+    std::vector<std::string> known;
+    for (const NativeComponentType& native : NativeComponentTypes()) known.push_back(native.name);
     for (const auto& [type_name, type_table] : scripting.component_types) {
       known.push_back(type_name);
     }

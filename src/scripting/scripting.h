@@ -6,10 +6,6 @@
 
 struct lua_State;
 
-// The component types the engine itself provides (built in
-// MakeComponent); every other type is a Lua file.
-inline constexpr const char* kNativeComponentTypes[] = {"Rigidbody", "ParticleSystem"};
-
 // The engine's one Lua state; null until InitializeScripting.
 lua_State* LuaState();
 

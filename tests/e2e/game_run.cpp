@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +143,29 @@ void Execute(GameRun& run, const GameRunOptions& options) {
   fs::remove(err_path);
 }
 }  // namespace
+
+void ExpectOutput(const OutputCase& c) {
+  GameRun run = RunGame(c.game, c.options);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, c.out);
+  if (c.frames >= 0) EXPECT_EQ(run.FrameCount(), c.frames);
+}
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.what; }
+
+std::string CaseName(const std::string& what) {
+  std::string name;
+  bool word_start = true;
+  for (char c : what) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) {
+      word_start = true;
+      continue;
+    }
+    name += word_start ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    word_start = false;
+  }
+  return name;
+}
 
 void MakeFifo(const fs::path& path) {
   fs::create_directories(path.parent_path());

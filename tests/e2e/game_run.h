@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 struct GameRunOptions {
   bool autograder = true;                   // AUTOGRADER=1: frames saved, audio only logged
   std::map<std::string, std::string> env;   // further variables (RENDERLOGGER, ...)
@@ -57,6 +59,31 @@ GameRun PrepareGame(const std::string& game, const GameRunOptions& options = {})
 // Runs troupe again in the folder of `previous` (its files as that run left
 // them), after writing this run's `replay` and `files` there.
 GameRun RerunGame(const GameRun& previous, const GameRunOptions& options = {});
+// A run whose check is its whole standard output: the game of tests/games, how
+// it runs, what it must print, and that it ends with exit code 0.
+struct OutputCase {
+  std::string what;  // what the case shows; its test name is made of it
+  std::string game;
+  std::string out;
+  GameRunOptions options = {};
+  int frames = -1;  // frames it must save; -1: not checked
+};
+void ExpectOutput(const OutputCase& c);
+// Shows a case by its `what` in the test list.
+void PrintTo(const OutputCase& c, std::ostream* os);
+
+// A test name made of `what` ("quit at frame 2" gives QuitAtFrame2): its words
+// capitalised and joined, anything but letters and digits left out.
+std::string CaseName(const std::string& what);
+
+// Names each case of a table from its `what`, for INSTANTIATE_TEST_SUITE_P.
+struct ByWhat {
+  template <class Case>
+  std::string operator()(const testing::TestParamInfo<Case>& info) const {
+    return CaseName(info.param.what);
+  }
+};
+
 // Makes a named pipe at `path` (and its folders); throws when it cannot.
 void MakeFifo(const std::filesystem::path& path);
 

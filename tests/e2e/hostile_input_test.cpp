@@ -202,31 +202,39 @@ struct SpecialFileCase {
   std::function<void(const fs::path&)> prepare;
   std::string out;
 };
+void PrintTo(const SpecialFileCase& c, std::ostream* os) { *os << c.what; }
 
 // A FIFO would block start-up forever, /dev/zero would never end: a resource
 // that is not a regular file is unreadable, fatally where reading is.
-TEST(HostileInput, FatalResourcesMustBeRegularFiles) {
-  const std::vector<SpecialFileCase> cases = {
-      {"game.config FIFO", [](const fs::path& d) { fs::remove(d / "resources/game.config"); MakeFifo(d / "resources/game.config"); },
-       "error: cannot read resources/game.config\n"},
-      {"rendering.config FIFO", [](const fs::path& d) { MakeFifo(d / "resources/rendering.config"); },
-       "error: cannot read resources/rendering.config\n"},
-      {"scene is /dev/zero",
-       [](const fs::path& d) { fs::remove(d / "resources/scenes/main.scene"); MakeLink(d / "resources/scenes/main.scene", "/dev/zero"); },
-       "error: cannot read resources/scenes/main.scene\n"},
-      {"template FIFO", [](const fs::path& d) { MakeFifo(d / "resources/actor_templates/t.template"); },
-       "error: cannot read resources/actor_templates/t.template\n"},
-      {"component type FIFO", [](const fs::path& d) { MakeFifo(d / "resources/component_types/Fifo.lua"); },
-       "problem with lua file Fifo"},
-  };
-  for (const SpecialFileCase& c : cases) {
-    GameRun run = RunGame(kGame, {.replay = "0;256\n", .timeout_seconds = 20, .prepare = c.prepare});
-    EXPECT_FALSE(run.timed_out) << c.what;
-    EXPECT_EQ(run.out, c.out) << c.what;
-    EXPECT_EQ(run.exit_code, 0) << c.what;
-    EXPECT_EQ(run.FrameCount(), 0) << c.what;
-  }
-  // Symbolic links are followed: a linked regular file is read as usual.
+const SpecialFileCase kFatalSpecialFiles[] = {
+    {"game.config FIFO", [](const fs::path& d) { fs::remove(d / "resources/game.config"); MakeFifo(d / "resources/game.config"); },
+     "error: cannot read resources/game.config\n"},
+    {"rendering.config FIFO", [](const fs::path& d) { MakeFifo(d / "resources/rendering.config"); },
+     "error: cannot read resources/rendering.config\n"},
+    {"scene is /dev/zero",
+     [](const fs::path& d) { fs::remove(d / "resources/scenes/main.scene"); MakeLink(d / "resources/scenes/main.scene", "/dev/zero"); },
+     "error: cannot read resources/scenes/main.scene\n"},
+    {"template FIFO", [](const fs::path& d) { MakeFifo(d / "resources/actor_templates/t.template"); },
+     "error: cannot read resources/actor_templates/t.template\n"},
+    {"component type FIFO", [](const fs::path& d) { MakeFifo(d / "resources/component_types/Fifo.lua"); },
+     "problem with lua file Fifo"},
+};
+
+class HostileFatalFile : public testing::TestWithParam<SpecialFileCase> {};
+
+TEST_P(HostileFatalFile, IsUnreadable) {
+  const SpecialFileCase& c = GetParam();
+  GameRun run = RunGame(kGame, {.replay = "0;256\n", .timeout_seconds = 20, .prepare = c.prepare});
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.FrameCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileFatalFile, testing::ValuesIn(kFatalSpecialFiles), ByWhat());
+
+// Symbolic links are followed: a linked regular file is read as usual.
+TEST(HostileInput, LinkedResourceFilesAreRead) {
   GameRun linked = RunGame(kGame, {.replay = "0;256\n",
                                    .files = {{"elsewhere/rendering.config", R"({"x_resolution": 100})"}},
                                    .prepare = [](const fs::path& d) {
@@ -244,48 +252,53 @@ struct SkippedFileCase {
   std::string err;
   bool autograder = true;
 };
+void PrintTo(const SkippedFileCase& c, std::ostream* os) { *os << c.what; }
 
 // Where a file is not needed to go on, it is skipped with one line on standard
 // error: the replay file, images, fonts and clips.
-TEST(HostileInput, OptionalResourcesThatAreNotRegularFilesAreSkipped) {
-  const std::string replay_skipped = "warning: skipping sdl_user_input.txt: not a readable regular file\n";
-  const std::vector<SkippedFileCase> cases = {
-      {"replay FIFO", "", [](const fs::path& d) { MakeFifo(d / "sdl_user_input.txt"); }, replay_skipped},
-      {"replay is /dev/zero", "", [](const fs::path& d) { MakeLink(d / "sdl_user_input.txt", "/dev/zero"); },
-       replay_skipped},
-      {"image FIFO", "Image.DrawUI('fifo', 0, 0)",
-       [](const fs::path& d) { MakeFifo(d / "resources/images/fifo.png"); },
-       "warning: skipping resources/images/fifo.png: not a readable regular file\n"},
-      {"font FIFO", "Text.Draw('A', 0, 0, 'fifo', 20, 0, 0, 0, 255)",
-       [](const fs::path& d) { MakeFifo(d / "resources/fonts/fifo.ttf"); },
-       "warning: skipping resources/fonts/fifo.ttf: not a readable regular file\n"},
-      {"image declaring a million pixels a side", "Image.DrawUI('huge', 0, 0)", nullptr,
-       "warning: image resources/images/huge.png declares 1000000x1000000 pixels, more than 16384 a "
-       "side; not drawn\n"},
-      {"clip is /dev/zero, outside harness mode", "Audio.Play(0, 'zero', false)",
-       [](const fs::path& d) { MakeLink(d / "resources/audio/zero.wav", "/dev/zero"); },
-       "warning: skipping resources/audio/zero.wav: not a readable regular file\n", false},
-      {"clip FIFO, outside harness mode", "Audio.Play(0, 'fifo', false)",
-       [](const fs::path& d) { MakeFifo(d / "resources/audio/fifo.wav"); },
-       "warning: skipping resources/audio/fifo.wav: not a readable regular file\n", false},
-  };
-  for (const SkippedFileCase& c : cases) {
-    const std::string probe = "Probe = { OnStart = function(self) " + c.probe +
-                              " end, OnUpdate = function(self) if Application.GetFrame() == 1 then Application.Quit() end end }\n";
-    GameRun run = RunGame(kGame, {.autograder = c.autograder,
-                                  .files = {{kProbe, probe}},
-                                  .timeout_seconds = 20,
-                                  .prepare = c.prepare,
-                                  .memory_limit_mb = kMemoryLimitMb});
-    EXPECT_FALSE(run.timed_out) << c.what;
-    EXPECT_EQ(run.exit_code, 0) << c.what << "\n" << run.err;
-    EXPECT_EQ(run.err, c.err) << c.what;
-    if (c.autograder) {
-      ASSERT_EQ(run.FrameCount(), 1) << c.what;
-      EXPECT_EQ(CountPixels(LoadFrame(run, 0), kWhite), 640 * 360) << c.what;
-    }
+const std::string kReplaySkipped = "warning: skipping sdl_user_input.txt: not a readable regular file\n";
+const SkippedFileCase kSkippedFiles[] = {
+    {"replay FIFO", "", [](const fs::path& d) { MakeFifo(d / "sdl_user_input.txt"); }, kReplaySkipped},
+    {"replay is /dev/zero", "", [](const fs::path& d) { MakeLink(d / "sdl_user_input.txt", "/dev/zero"); },
+     kReplaySkipped},
+    {"image FIFO", "Image.DrawUI('fifo', 0, 0)",
+     [](const fs::path& d) { MakeFifo(d / "resources/images/fifo.png"); },
+     "warning: skipping resources/images/fifo.png: not a readable regular file\n"},
+    {"font FIFO", "Text.Draw('A', 0, 0, 'fifo', 20, 0, 0, 0, 255)",
+     [](const fs::path& d) { MakeFifo(d / "resources/fonts/fifo.ttf"); },
+     "warning: skipping resources/fonts/fifo.ttf: not a readable regular file\n"},
+    {"image declaring a million pixels a side", "Image.DrawUI('huge', 0, 0)", nullptr,
+     "warning: image resources/images/huge.png declares 1000000x1000000 pixels, more than 16384 a "
+     "side; not drawn\n"},
+    {"clip is /dev/zero, outside harness mode", "Audio.Play(0, 'zero', false)",
+     [](const fs::path& d) { MakeLink(d / "resources/audio/zero.wav", "/dev/zero"); },
+     "warning: skipping resources/audio/zero.wav: not a readable regular file\n", false},
+    {"clip FIFO, outside harness mode", "Audio.Play(0, 'fifo', false)",
+     [](const fs::path& d) { MakeFifo(d / "resources/audio/fifo.wav"); },
+     "warning: skipping resources/audio/fifo.wav: not a readable regular file\n", false},
+};
+
+class HostileSkippedFile : public testing::TestWithParam<SkippedFileCase> {};
+
+TEST_P(HostileSkippedFile, IsSkippedWithOneWarning) {
+  const SkippedFileCase& c = GetParam();
+  const std::string probe = "Probe = { OnStart = function(self) " + c.probe +
+                            " end, OnUpdate = function(self) if Application.GetFrame() == 1 then Application.Quit() end end }\n";
+  GameRun run = RunGame(kGame, {.autograder = c.autograder,
+                                .files = {{kProbe, probe}},
+                                .timeout_seconds = 20,
+                                .prepare = c.prepare,
+                                .memory_limit_mb = kMemoryLimitMb});
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, c.err);
+  if (c.autograder) {
+    ASSERT_EQ(run.FrameCount(), 1);
+    EXPECT_EQ(CountPixels(LoadFrame(run, 0), kWhite), 640 * 360);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileSkippedFile, testing::ValuesIn(kSkippedFiles), ByWhat());
 
 // A 256 MB replay file without a line break before its last line: the long
 // line is skipped without ever being held whole, and the last one still quits

@@ -24,44 +24,76 @@ std::vector<std::string> SortedLines(const std::string& text) {
   return lines;
 }
 
-TEST(Physics, BodiesFallMoveOrStayByBodyType) {
-  GameRun run = RunGame("physics_bodies");
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "Early before start 3.0 4.0 rotation 0.0\n"
-            "Early foo nil\n"
-            "Early assign foo false resources/component_types/EarlyProbe.lua:10: No writable member 'foo'\n"
-            // The physics library cannot give a flat box a mass: refused, no body.
-            "\033[31mFlat : Rigidbody cannot build its collider: a box of width 0 and height 1 "
-            "with density 1 has no usable mass\033[0m\n"
-            "Faller y 0.0\n"
-            "Faller frame 1 grows true\n"
-            "Faller frame 2 grows true\n"
-            "Early after start 3.0 4.0\n"
-            "Dynamic moved true rose true\n"
-            "Kinematic moved true rose false\n"
-            "static moved false rose false\n"
-            "Static moved false rose false\n"
-            "Empty moved false rose false\n"
-            "Banana moved false rose false\n"
-            "Flat moved false rose false\n"
-            "Faller frame 3 grows true\n"
-            "Faller property y 0.0\n");
-}
+// Runs whose check is their whole standard output.
+class PhysicsRun : public testing::TestWithParam<OutputCase> {};
 
-TEST(Physics, RotationAndDirectionsReadBack) {
-  GameRun run = RunGame("physics_turn");
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "start rotation 90.000 up 1.000 0.000 right 0.000 1.000\n"
-            "up zero rotation 180.000 up 0.000 1.000 right -1.000 0.000\n"
-            "right zero rotation 90.000 up 1.000 0.000 right 0.000 1.000\n"
-            "right down rotation 90.000 up 1.000 0.000 right 0.000 1.000\n"
-            "up up rotation 0.000 up 0.000 -1.000 right 1.000 0.000\n"
-            "turned 540 rotation 540.000 up 0.000 1.000 right -1.000 0.000\n"
-            "static angular velocity 0.000\n"
-            "property rotation 90.0\n");
-}
+TEST_P(PhysicsRun, PrintsExactly) { ExpectOutput(GetParam()); }
+
+const OutputCase kPhysicsRunCases[] = {
+    {"BodiesFallMoveOrStayByBodyType", "physics_bodies",
+     "Early before start 3.0 4.0 rotation 0.0\n"
+     "Early foo nil\n"
+     "Early assign foo false resources/component_types/EarlyProbe.lua:10: No writable member 'foo'\n"
+     // The physics library cannot give a flat box a mass: refused, no body.
+     "\033[31mFlat : Rigidbody cannot build its collider: a box of width 0 and height 1 "
+     "with density 1 has no usable mass\033[0m\n"
+     "Faller y 0.0\n"
+     "Faller frame 1 grows true\n"
+     "Faller frame 2 grows true\n"
+     "Early after start 3.0 4.0\n"
+     "Dynamic moved true rose true\n"
+     "Kinematic moved true rose false\n"
+     "static moved false rose false\n"
+     "Static moved false rose false\n"
+     "Empty moved false rose false\n"
+     "Banana moved false rose false\n"
+     "Flat moved false rose false\n"
+     "Faller frame 3 grows true\n"
+     "Faller property y 0.0\n"},
+    {"RotationAndDirectionsReadBack", "physics_turn",
+     "start rotation 90.000 up 1.000 0.000 right 0.000 1.000\n"
+     "up zero rotation 180.000 up 0.000 1.000 right -1.000 0.000\n"
+     "right zero rotation 90.000 up 1.000 0.000 right 0.000 1.000\n"
+     "right down rotation 90.000 up 1.000 0.000 right 0.000 1.000\n"
+     "up up rotation 0.000 up 0.000 -1.000 right 1.000 0.000\n"
+     "turned 540 rotation 540.000 up 0.000 1.000 right -1.000 0.000\n"
+     "static angular velocity 0.000\n"
+     "property rotation 90.0\n"},
+    {"RaycastsFindCollidersAndTriggersNearestFirst", "physics_raycast",
+     "all to 9 count 3\n"
+     "  1 B1 point 1.500 0.000 normal -1.000 0.000 trigger false\n"
+     "  2 B2 point 3.500 0.000 normal -1.000 0.000 trigger false\n"
+     "  3 B3 point 5.500 0.000 normal -1.000 0.000 trigger false\n"
+     "nearest B1\n"
+     "all to 12 count 4\n"
+     "  1 B1 point 1.500 0.000 normal -1.000 0.000 trigger false\n"
+     "  2 B2 point 3.500 0.000 normal -1.000 0.000 trigger false\n"
+     "  3 B3 point 5.500 0.000 normal -1.000 0.000 trigger false\n"
+     "  4 Sensor point 9.500 0.000 normal -1.000 0.000 trigger true\n"
+     "length 5 direction, distance 2 count 1\n"
+     "  1 B1 point 1.500 0.000 normal -1.000 0.000 trigger false\n"
+     "distance 0 nil 0\n"
+     "distance -1 nil 0\n"
+     "zero direction nil 0\n"
+     "from inside B2 count 1\n"
+     "  1 B3 point 5.500 0.000 normal -1.000 0.000 trigger false\n"
+     "nil origin bad argument #1 to '?' (nil passed to reference)\n"},
+    {"NoRigidbodyMeansNoWorldAndNoHits", "physics_none",
+     "frame 0 hit nil all 0\nframe 1 hit nil all 0\n"},
+    {"PlaceholderBodyFallsThroughEverythingUnseen", "physics_placeholder",
+     "Ghost below floor true\nGhost hit by rays 0\n"},
+    // Bodies that the dying actors' own OnDestroy never reaches (a component started
+    // by hand before its start pass, a script-made Rigidbody naming the actor) go
+    // with the actor, before any contact could hand the freed actor to a script.
+    {"BodiesNamingAFreedActorGoWithIt", "physics_orphan",
+     "early body left false\nfree body left false\nrays 1\n"},
+    // A script may keep a CollisionInfo or HitResult after the actor it names has
+    // gone; reading that actor then gives nil, never the freed object.
+    {"KeptRecordsOutlivingTheirActorReadNil", "physics_kept_records",
+     "before Doomed\nhit Doomed\nafter nil nil\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Games, PhysicsRun, testing::ValuesIn(kPhysicsRunCases), ByWhat());
 
 TEST(Physics, OverlappingBodiesGetOneEnterOfEachKindAndExitsWithoutGeometry) {
   GameRun run = RunGame("physics_contacts");
@@ -94,41 +126,8 @@ TEST(Physics, OverlappingBodiesGetOneEnterOfEachKindAndExitsWithoutGeometry) {
   }
 }
 
-TEST(Physics, RaycastsFindCollidersAndTriggersNearestFirst) {
-  GameRun run = RunGame("physics_raycast");
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "all to 9 count 3\n"
-            "  1 B1 point 1.500 0.000 normal -1.000 0.000 trigger false\n"
-            "  2 B2 point 3.500 0.000 normal -1.000 0.000 trigger false\n"
-            "  3 B3 point 5.500 0.000 normal -1.000 0.000 trigger false\n"
-            "nearest B1\n"
-            "all to 12 count 4\n"
-            "  1 B1 point 1.500 0.000 normal -1.000 0.000 trigger false\n"
-            "  2 B2 point 3.500 0.000 normal -1.000 0.000 trigger false\n"
-            "  3 B3 point 5.500 0.000 normal -1.000 0.000 trigger false\n"
-            "  4 Sensor point 9.500 0.000 normal -1.000 0.000 trigger true\n"
-            "length 5 direction, distance 2 count 1\n"
-            "  1 B1 point 1.500 0.000 normal -1.000 0.000 trigger false\n"
-            "distance 0 nil 0\n"
-            "distance -1 nil 0\n"
-            "zero direction nil 0\n"
-            "from inside B2 count 1\n"
-            "  1 B3 point 5.500 0.000 normal -1.000 0.000 trigger false\n"
-            "nil origin bad argument #1 to '?' (nil passed to reference)\n");
-}
 
-TEST(Physics, NoRigidbodyMeansNoWorldAndNoHits) {
-  GameRun run = RunGame("physics_none");
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "frame 0 hit nil all 0\nframe 1 hit nil all 0\n");
-}
 
-TEST(Physics, PlaceholderBodyFallsThroughEverythingUnseen) {
-  GameRun run = RunGame("physics_placeholder");
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "Ghost below floor true\nGhost hit by rays 0\n");
-}
 
 TEST(Physics, ChangesInsideCallbacksWaitForTheStepAndDestroyedActorsLetGo) {
   GameRun run = RunGame("physics_locked");
@@ -180,31 +179,6 @@ TEST(Physics, ChangesInsideCallbacksWaitForTheStepAndDestroyedActorsLetGo) {
   EXPECT_LT(at("Pusher CollisionExit other=Quitter"), at("Jumper frame 1 at 10.000 10.000 rotation 45.000"));
   EXPECT_LT(at("Jumper frame 1 at 10.000 10.000 rotation 45.000"), at("Keeper CollisionExit other=Doomed"));
   EXPECT_LT(at("Keeper CollisionExit other=Doomed"), at("Wall CollisionExit other=Jumper"));
-}
-
-}  // namespace
-
-namespace {
-
-// Bodies that the dying actors' own OnDestroy never reaches (a component started
-// by hand before its start pass, a script-made Rigidbody naming the actor) go
-// with the actor, before any contact could hand the freed actor to a script.
-TEST(Physics, BodiesNamingAFreedActorGoWithIt) {
-  GameRun run = RunGame("physics_orphan");
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "early body left false\nfree body left false\nrays 1\n");
-}
-
-}  // namespace
-
-namespace {
-
-// A script may keep a CollisionInfo or HitResult after the actor it names has
-// gone; reading that actor then gives nil, never the freed object.
-TEST(Physics, KeptRecordsOutlivingTheirActorReadNil) {
-  GameRun run = RunGame("physics_kept_records");
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "before Doomed\nhit Doomed\nafter nil nil\n");
 }
 
 }  // namespace

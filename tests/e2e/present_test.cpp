@@ -7,18 +7,21 @@
 namespace {
 constexpr const char* kGame = "core_minimal";
 
-TEST(Present, QuitAtFrameNSavesFramesZeroToN) {
-  for (int quit_frame : {0, 1, 4}) {
-    GameRun run = RunGame(kGame, {.replay = std::to_string(quit_frame) + ";256\n"});
-    ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.FrameCount(), quit_frame + 1);
-    for (int n = 0; n <= quit_frame; ++n) {
-      EXPECT_TRUE(run.HasFile("frames/frame_0000" + std::to_string(n) + ".bmp")) << n;
-    }
-    EXPECT_FALSE(run.HasFile("frames/frame_0000" + std::to_string(quit_frame + 1) + ".bmp"));
+class PresentQuit : public testing::TestWithParam<int> {};
+
+TEST_P(PresentQuit, AtFrameNSavesFramesZeroToN) {
+  const int quit_frame = GetParam();
+  GameRun run = RunGame(kGame, {.replay = std::to_string(quit_frame) + ";256\n"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.FrameCount(), quit_frame + 1);
+  for (int n = 0; n <= quit_frame; ++n) {
+    EXPECT_TRUE(run.HasFile("frames/frame_0000" + std::to_string(n) + ".bmp")) << n;
   }
+  EXPECT_FALSE(run.HasFile("frames/frame_0000" + std::to_string(quit_frame + 1) + ".bmp"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, PresentQuit, testing::Values(0, 1, 4));
 
 TEST(Present, ExistingFramesFolderIsWrittenIntoAndOtherFilesStay) {
   GameRun run = RunGame(kGame, {.replay = "1;256\n",
@@ -55,11 +58,13 @@ TEST(Present, NormalModeWritesNoFrames) {
 namespace {
 // The frame number scripts see during frame N is N, in either mode, and a quit
 // recorded for frame N still lets that frame's actors run.
-TEST(Present, FrameNumberAdvancesOncePerPresentedFrame) {
-  for (bool autograder : {true, false}) {
-    GameRun run = RunGame("core_frame_log", {.autograder = autograder, .replay = "2;256\n"});
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.out, "update 0\nupdate 1\nupdate 2\n") << "autograder " << autograder;
-  }
+class PresentFrameNumber : public testing::TestWithParam<bool> {};
+
+TEST_P(PresentFrameNumber, AdvancesOncePerPresentedFrame) {
+  GameRun run = RunGame("core_frame_log", {.autograder = GetParam(), .replay = "2;256\n"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "update 0\nupdate 1\nupdate 2\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(HarnessModeOrNot, PresentFrameNumber, testing::Bool());
 }  // namespace

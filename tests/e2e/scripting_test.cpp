@@ -13,43 +13,38 @@ std::string Red(const std::string& actor, const std::string& text) {
 }
 }  // namespace
 
-// No templates: the scene's actors A, B and Z are ids 0, 1 and 2.
-TEST(Scripting, KeysInByteOrderAndPassesSweepAllActors) {
-  GameRun run = RunGame("scripting_order");
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out,
-            // frame 0: every start, then every update, then every late update
-            "A start 1\nA start 10\nA start 2\nB start x\nfirst frame 0 id 2\n"
-            "A update 1\nA update 10\nA update 2\nB update x\n"
-            "A late 1\nA late 10\nA late 2\nB late x\n"
-            // frame 1: nothing starts again
-            "A update 1\nA update 10\nA update 2\nB update x\n"
-            "A late 1\nA late 10\nA late 2\nB late x\n");
-}
+// Runs whose check is their whole standard output.
+class ScriptingRun : public testing::TestWithParam<OutputCase> {};
 
-TEST(Scripting, DisabledComponentAndLateOnUpdate) {
-  GameRun run = RunGame("scripting_enable");
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  // Lazy is disabled at its start pass: no OnStart ever. Enabled by D during
-  // frame 1 after L's update, it updates from frame 2. NoUpdate's own OnUpdate,
-  // assigned in OnStart, is never called.
-  EXPECT_EQ(run.out,
-            "noupdate start\ndriver 0\n"
-            "driver 1\n"
-            "lazy update 2\ndriver 2\n"
-            "lazy update 3\ndriver 3\n");
-}
+TEST_P(ScriptingRun, PrintsExactly) { ExpectOutput(GetParam()); }
 
-TEST(Scripting, ErrorsAreRedLinesAndThePassGoesOn) {
-  GameRun run = RunGame("scripting_errors");
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out,
-            Red("E1", "resources/component_types/Boom.lua:2: C:/games/1") + "E1 start 2\n" +
-                "E2 start b\n" +
-                Red("E1", "42") + "E1 update 2\n" +
-                Red("E2", "attempt to call a boolean value") + "E2 update b\n" +
-                Red("E1", "") + "E1 late 2\n" + "E2 late b\n");
-}
+const OutputCase kScriptingRunCases[] = {
+    // No templates: the scene's actors A, B and Z are ids 0, 1 and 2.
+    {"KeysInByteOrderAndPassesSweepAllActors", "scripting_order",
+     // frame 0: every start, then every update, then every late update
+     "A start 1\nA start 10\nA start 2\nB start x\nfirst frame 0 id 2\n"
+     "A update 1\nA update 10\nA update 2\nB update x\n"
+     "A late 1\nA late 10\nA late 2\nB late x\n"
+     // frame 1: nothing starts again
+     "A update 1\nA update 10\nA update 2\nB update x\n"
+     "A late 1\nA late 10\nA late 2\nB late x\n"},
+    {"ErrorsAreRedLinesAndThePassGoesOn", "scripting_errors",
+     Red("E1", "resources/component_types/Boom.lua:2: C:/games/1") + "E1 start 2\n" +
+     "E2 start b\n" +
+     Red("E1", "42") + "E1 update 2\n" +
+     Red("E2", "attempt to call a boolean value") + "E2 update b\n" +
+     Red("E1", "") + "E1 late 2\n" + "E2 late b\n"},
+    // Lazy is disabled at its start pass: no OnStart ever. Enabled by D during
+    // frame 1 after L's update, it updates from frame 2. NoUpdate's own OnUpdate,
+    // assigned in OnStart, is never called.
+    {"DisabledComponentAndLateOnUpdate", "scripting_enable",
+     "noupdate start\ndriver 0\n"
+     "driver 1\n"
+     "lazy update 2\ndriver 2\n"
+     "lazy update 3\ndriver 3\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Games, ScriptingRun, testing::ValuesIn(kScriptingRunCases), ByWhat());
 
 // One sweep of calls goes on past every kind of failure, in order: an error
 // raised by a function (A), an actor destroying itself between its components

@@ -33,14 +33,15 @@ TEST(RandomSeed, HarnessRunsDrawFromTheFixedSeed) {
   EXPECT_EQ(second.out, expected);
 }
 
-TEST(RandomSeed, TroupeSeedSetsTheSeedInEitherMode) {
+class RandomSeedVariable : public testing::TestWithParam<bool> {};
+
+TEST_P(RandomSeedVariable, SetsTheSeedInEitherMode) {
   const std::string expected = LuaDraws(-12345);
   ASSERT_NE(expected, LuaDraws(0));
-  for (bool harness : {true, false}) {
-    SCOPED_TRACE(harness ? "harness" : "normal");
-    GameRun run = RunGame("random_numbers",
-                          {.autograder = harness, .env = {{"TROUPE_SEED", "-12345"}}});
-    ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.out, expected);
-  }
+  GameRun run = RunGame("random_numbers",
+                        {.autograder = GetParam(), .env = {{"TROUPE_SEED", "-12345"}}});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(HarnessModeOrNot, RandomSeedVariable, testing::Bool());

@@ -66,7 +66,7 @@ class LuaBindingTest : public ::testing::Test {
         .Property<&Point::y>("y")
         .Method<&Point_Double>("Double")
         .Metamethod<&Point_Add>("__add");
-    luab::Class<Counter>(L, "Counter", luab::Ownership::EnginePointer)
+    luab::Class<Counter>(L, "Counter", luab::Ownership::LuaOwned)
         .Constructor()
         .Method<&Counter::Add>("Add")
         .Method<&Counter::Get>("Get")
@@ -150,7 +150,7 @@ TEST_F(LuaBindingTest, ValueClassesCopyAcrossTheBoundary) {
   EXPECT_EQ(Run("local a = Point(1, 2); a.z = 3"), "No writable member 'z'");
 }
 
-TEST_F(LuaBindingTest, EnginePointersAndProperties) {
+TEST_F(LuaBindingTest, PointerUserdataAndProperties) {
   Counter counter;
   luab::PushPointer<Counter>(L, &counter);
   lua_setglobal(L, "counter");
