@@ -17,6 +17,7 @@ void ReadJsonFile(const std::string& path, rapidjson::Document& document);
 // error: it prints "error: <what> in <path> must be <kind>" and ends the process.
 const char* JsonString(const rapidjson::Value& value, const char* what, const std::string& path);
 int JsonInt(const rapidjson::Value& value, const char* what, const std::string& path);
+bool JsonBool(const rapidjson::Value& value, const char* what, const std::string& path);
 const rapidjson::Value& JsonObject(const rapidjson::Value& value, const char* what, const std::string& path);
 const rapidjson::Value& JsonArray(const rapidjson::Value& value, const char* what, const std::string& path);
 // That message, for a reader that reports the problem later than it reads the value.

@@ -57,6 +57,7 @@ struct TextDrawState {
   std::unordered_map<std::string_view, std::list<CachedText>::iterator> textures;
   size_t texture_bytes = 0;
   size_t texture_budget = kTextTextureBudgetBytes;
+  bool smooth = false;  // rendering.config's "text_smoothing"
 
   // Built per call; kept to reuse their storage.
   std::string font_key_buffer;
@@ -104,7 +105,10 @@ void EvictTextTextures() {
 SDL_Texture* RenderTextTexture(const TextDrawRequest& request) {
   // No font, or text the font renderer refuses (an empty string): no texture.
   if (request.font == nullptr) return nullptr;
-  SDL_Surface* surface = TTF_RenderText_Solid(request.font, request.content.c_str(), request.color);
+  SDL_Surface* surface =
+      text_state.smooth
+          ? TTF_RenderText_Blended(request.font, request.content.c_str(), request.color)
+          : TTF_RenderText_Solid(request.font, request.content.c_str(), request.color);
   if (surface == nullptr) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(SdlRenderer(), surface);
   SDL_FreeSurface(surface);
@@ -194,6 +198,8 @@ void DrawText() {
 }
 
 void ClearTextQueue() { text_state.queue.clear(); }
+
+void SetTextSmoothing(bool smooth) { text_state.smooth = smooth; }
 
 namespace Text {
 void Draw(std::string_view content, float x, float y, std::string_view font_name,
