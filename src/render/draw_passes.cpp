@@ -100,17 +100,20 @@ template <class Draw, class... Queues>
 void AppendCalledBefore(size_t image_count, DrawQueue<Draw>& draws, Queues&... others) {
   while (true) {
     // Of the queues' next requests due before this image, the one called first.
-    bool any = false;
-    uint32_t first = 0;
+    int first = -1, index = 0;
+    uint32_t first_call = 0;
     const auto consider = [&](const auto& other) {
-      if (!other.Due(image_count) || (any && other.NextCall() >= first)) return;
-      any = true;
-      first = other.NextCall();
+      if (other.Due(image_count) && (first < 0 || other.NextCall() < first_call)) {
+        first = index;
+        first_call = other.NextCall();
+      }
+      ++index;
     };
     (consider(others), ...);
-    if (!any) return;
+    if (first < 0) return;
+    index = 0;
     const auto take = [&](auto& other) {
-      if (other.Due(image_count) && other.NextCall() == first) other.Take(draws);
+      if (index++ == first) other.Take(draws);
     };
     (take(others), ...);
   }
@@ -236,8 +239,9 @@ void DrawSceneImages() {
 
   // Cull; the survivors keep call order.
   work.scene_draws.clear();
+  const bool any_others = queues.SceneOthersQueued() != 0;
   for (size_t i = 0; i < queues.scene_images.size(); ++i) {
-    AppendCalledBefore(i, work.scene_draws, rects, frames, lines, circles);
+    if (any_others) AppendCalledBefore(i, work.scene_draws, rects, frames, lines, circles);
     const ImageDrawRequest& request = queues.scene_images[i];
     SceneDraw draw;
     draw.index = static_cast<uint32_t>(i);
@@ -310,8 +314,9 @@ void DrawUIImages() {
   auto frames = Others(queues.ui_frames, DrawKind::kFrame, frame_survives);
   auto circles = Others(queues.ui_circles, DrawKind::kCircle, circle_survives);
   work.ui_draws.clear();
+  const bool any_others = queues.UIOthersQueued() != 0;
   for (size_t i = 0; i < queues.ui_images.size(); ++i) {
-    AppendCalledBefore(i, work.ui_draws, rects, frames, circles);
+    if (any_others) AppendCalledBefore(i, work.ui_draws, rects, frames, circles);
     const UIImageDrawRequest& request = queues.ui_images[i];
     UIDraw draw;
     draw.index = static_cast<uint32_t>(i);

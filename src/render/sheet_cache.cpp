@@ -17,6 +17,10 @@ namespace {
 // one texture per name. Sheets never move, so requests may point at them.
 struct SheetCache {
   StringViewMap<std::unique_ptr<SpriteSheet>> sheets;
+  // The last sheet found: games draw one sheet many times in a row. The key
+  // of a map node never moves.
+  const std::string* last_name = nullptr;
+  const SpriteSheet* last_sheet = nullptr;
 };
 SheetCache cache;
 
@@ -42,11 +46,16 @@ std::unique_ptr<SpriteSheet> LoadSpriteSheet(const std::string& image_name) {
 }  // namespace
 
 const SpriteSheet& GetSpriteSheet(std::string_view image_name) {
+  if (cache.last_name != nullptr && *cache.last_name == image_name) return *cache.last_sheet;
   auto found = cache.sheets.find(image_name);
-  if (found != cache.sheets.end()) return *found->second;
-  const std::string name(image_name);
-  std::unique_ptr<SpriteSheet> sheet = LoadSpriteSheet(name);
-  return *cache.sheets.emplace(name, std::move(sheet)).first->second;
+  if (found == cache.sheets.end()) {
+    const std::string name(image_name);
+    std::unique_ptr<SpriteSheet> sheet = LoadSpriteSheet(name);
+    found = cache.sheets.emplace(name, std::move(sheet)).first;
+  }
+  cache.last_name = &found->first;
+  cache.last_sheet = found->second.get();
+  return *found->second;
 }
 
 int32_t SheetFrameNumber(std::string_view image_name, const SpriteSheet& sheet,
