@@ -14,9 +14,11 @@ const std::string kUsage =
     "Usage: troupe [GAME_DIR] [--record FILE]\n"
     "       troupe --check [GAME_DIR] [--update [--frames N,N,...]]\n"
     "       troupe --pack GAME_DIR [-o FILE]\n"
+    "       troupe --fuse GAME_DIR -o FILE\n"
     "       troupe --help | --version\n"
     "\n"
-    "Runs the game in GAME_DIR, or in the current folder when none is given.\n"
+    "Runs the game in GAME_DIR, or in the current folder when none is given;\n"
+    "troupe FILE.troupe runs a packed game.\n"
     "A game folder holds resources/: game.config (with initial_scene), rendering.config,\n"
     "scenes/, actor_templates/, component_types/, images/, fonts/ and audio/.\n"
     "\n"
@@ -28,7 +30,9 @@ const std::string kUsage =
     "  --frames LIST    with --check --update: the frames to write, e.g. 10,60,120\n"
     "  --pack           write GAME_DIR's resources/ as one archive, NAME.troupe (NAME:\n"
     "                   the folder's name) or -o FILE\n"
-    "  -o FILE          with --pack: the file to write\n"
+    "  --fuse           write a copy of this engine with GAME_DIR's archive inside to\n"
+    "                   -o FILE: started, it runs that game\n"
+    "  -o FILE          with --pack or --fuse: the file to write\n"
     "  --help           print this help and exit\n"
     "  --version        print the name and version and exit\n"
     "\n"
@@ -96,6 +100,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   bool have_record = false;
   bool have_game_dir = false;
   bool pack = false;
+  bool fuse = false;
   bool have_output = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -120,6 +125,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       check = true;
     } else if (name == "--pack") {
       pack = true;
+    } else if (name == "--fuse") {
+      fuse = true;
     } else if (name == "-o") {
       if (value->empty()) return Misuse("-o needs a file name");
       command.output = *value;
@@ -149,11 +156,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (command.update && !check) return Misuse("--update needs --check");
   if (have_frames && !command.update) return Misuse("--frames needs --check --update");
   if (have_record && check) return Misuse("--record cannot be used with --check");
-  if (pack && (check || have_record)) return Misuse("--pack cannot be used with --check or --record");
-  if (have_output && !pack) return Misuse("-o needs --pack");
-  if (pack && !have_game_dir) return Misuse("--pack needs a game folder");
+  const std::string tool = pack ? "--pack" : "--fuse";
+  if (pack && fuse) return Misuse("--pack and --fuse cannot be used together");
+  if ((pack || fuse) && (check || have_record)) {
+    return Misuse(tool + " cannot be used with --check or --record");
+  }
+  if (have_output && !pack && !fuse) return Misuse("-o needs --pack or --fuse");
+  if ((pack || fuse) && !have_game_dir) return Misuse(tool + " needs a game folder");
+  if (fuse && !have_output) return Misuse("--fuse needs -o FILE");
   if (check) command.action = CommandLine::Action::Check;
   if (pack) command.action = CommandLine::Action::Pack;
+  if (fuse) command.action = CommandLine::Action::Fuse;
   return command;
 }
 

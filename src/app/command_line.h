@@ -15,7 +15,7 @@ constexpr int kExitMisuse = 2;       // a bad option, argument or variable; noth
 constexpr int64_t kDefaultRandomSeed = 0;
 
 struct CommandLine {
-  enum class Action { Run, Check, Pack, Help, Version, Misuse };
+  enum class Action { Run, Check, Pack, Fuse, Help, Version, Misuse };
   Action action = Action::Run;
   std::string game_dir;          // empty: the current folder
   std::string record_path;       // --record FILE, else TROUPE_RECORD; empty: no recording

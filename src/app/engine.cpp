@@ -11,6 +11,7 @@
 #include "api/api.h"
 #include "app/game_config.h"
 #include "audio/audio.h"
+#include "base/game_files.h"
 #include "base/game_folder.h"
 #include "base/harness_mode.h"
 #include "base/process_exit.h"
@@ -33,11 +34,10 @@
 namespace {
 // The folder holds a game: resources/ and its game.config.
 void RequireGameFolder() {
-  std::error_code ec;
-  if (!std::filesystem::exists(GameFolder::kResources, ec)) {
+  if (!GameFileExists(GameFolder::kResources)) {
     ExitWithMessage(std::string("error: ") + GameFolder::kResources + " missing");
   }
-  if (!std::filesystem::exists(GameFolder::kGameConfig, ec)) {
+  if (!GameFileExists(GameFolder::kGameConfig)) {
     ExitWithMessage(std::string("error: ") + GameFolder::kGameConfig + " missing");
   }
 }

@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include "base/game_files.h"
 #include "base/game_folder.h"
 #include "base/json_file.h"
 #include "base/numbers.h"
@@ -36,8 +37,7 @@ std::string ReadGameId(const rapidjson::Document& game, const std::string& title
 
 RenderingConfig ReadRenderingConfig() {
   RenderingConfig config;
-  std::error_code ec;
-  if (!std::filesystem::exists(GameFolder::kRenderingConfig, ec)) return config;
+  if (!GameFileExists(GameFolder::kRenderingConfig)) return config;
   rapidjson::Document document;
   ReadObjectFile(GameFolder::kRenderingConfig, document);
   int red = config.clear_color.r, green = config.clear_color.g, blue = config.clear_color.b;

@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <optional>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +15,7 @@
 #include <zip.h>
 
 #include "app/command_line.h"
+#include "app/game_source.h"
 #include "base/game_archive.h"
 #include "base/game_folder.h"
 
@@ -120,25 +125,101 @@ std::string WriteArchive(const std::vector<PackedFile>& files, const std::string
   }
   return "";
 }
-}  // namespace
 
-int PackGame(const std::string& game_dir, std::string output) {
+// The game folder's files, or exit code 2 with the reason on standard error.
+bool CollectGame(const std::string& game_dir, std::vector<PackedFile>& files, int& exit_code) {
   const fs::path game = game_dir.empty() ? fs::path(".") : fs::path(game_dir);
   std::error_code ec;
   if (!fs::is_directory(game / GameFolder::kResources, ec)) {
-    return Refuse(game.string() + " holds no game (no resources/ folder)");
+    exit_code = Refuse(game.string() + " holds no game (no resources/ folder)");
+    return false;
   }
+  std::string problem;
+  if (!CollectFiles(game, files, problem)) {
+    exit_code = Refuse(problem);
+    return false;
+  }
+  return true;
+}
+
+// Copies `length` bytes of `from` (from its start) to `to`.
+bool CopyBytes(std::ifstream& from, std::ofstream& to, uint64_t length) {
+  std::vector<char> chunk(1 << 16);
+  while (length > 0) {
+    const std::streamsize wanted = static_cast<std::streamsize>(std::min<uint64_t>(chunk.size(), length));
+    if (!from.read(chunk.data(), wanted) || !to.write(chunk.data(), wanted)) return false;
+    length -= static_cast<uint64_t>(wanted);
+  }
+  return true;
+}
+
+// The engine part of the running executable (without a game fused to it),
+// then the archive at `archive_path`, then the trailer that finds it.
+std::string WriteFused(const std::string& archive_path, const std::string& output) {
+  const std::string self = RunningExecutable();
+  std::error_code ec;
+  const uint64_t self_size = fs::file_size(self, ec);
+  if (ec) return "cannot read the engine " + self + ": " + ec.message();
+  const std::optional<ArchiveSpan> own_game = FusedArchiveOf(self);
+  const uint64_t engine_size = own_game ? own_game->offset : self_size;
+  const uint64_t archive_size = fs::file_size(archive_path, ec);
+  if (ec) return ec.message();
+
+  const std::string temp = output + ".part";
+  {
+    std::ifstream engine(self, std::ios::binary);
+    std::ifstream archive(archive_path, std::ios::binary);
+    std::ofstream fused(temp, std::ios::binary | std::ios::trunc);
+    unsigned char size_bytes[8];
+    for (int i = 0; i < 8; ++i) size_bytes[i] = static_cast<unsigned char>(archive_size >> (8 * i));
+    const bool written = engine && archive && fused && CopyBytes(engine, fused, engine_size) &&
+                         CopyBytes(archive, fused, archive_size) &&
+                         fused.write(reinterpret_cast<const char*>(size_bytes), 8) &&
+                         fused.write(kFusedGameMark, sizeof(kFusedGameMark)) && fused.flush();
+    if (!written) {
+      fs::remove(temp, ec);
+      return std::strerror(errno);
+    }
+  }
+  fs::permissions(temp, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec, ec);
+  fs::rename(temp, output, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return ec.message();
+  }
+  return "";
+}
+}  // namespace
+
+int PackGame(const std::string& game_dir, std::string output) {
+  std::vector<PackedFile> files;
+  int exit_code = 0;
+  if (!CollectGame(game_dir, files, exit_code)) return exit_code;
   if (output.empty()) {
-    const fs::path absolute = fs::absolute(game, ec).lexically_normal();
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(game_dir, ec).lexically_normal();
     std::string name = (absolute.has_filename() ? absolute : absolute.parent_path()).filename().string();
     if (name.empty()) name = "game";
     output = name + kArchiveExtension;
   }
-  std::vector<PackedFile> files;
-  std::string problem;
-  if (!CollectFiles(game, files, problem)) return Refuse(problem);
-  problem = WriteArchive(files, output);
+  const std::string problem = WriteArchive(files, output);
   if (!problem.empty()) return Refuse("cannot write " + output + ": " + problem);
   std::cout << "packed " << files.size() << " files into " << output << std::endl;
+  return 0;
+}
+
+int FuseGame(const std::string& game_dir, const std::string& output) {
+  std::vector<PackedFile> files;
+  int exit_code = 0;
+  if (!CollectGame(game_dir, files, exit_code)) return exit_code;
+  const std::string archive_path = output + ".troupe.part";
+  std::string problem = WriteArchive(files, archive_path);
+  if (problem.empty()) problem = WriteFused(archive_path, output);
+  std::error_code ec;
+  fs::remove(archive_path, ec);
+  if (!problem.empty()) return Refuse("cannot write " + output + ": " + problem);
+  std::cout << "fused " << files.size() << " files into " << output << std::endl;
   return 0;
 }

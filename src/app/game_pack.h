@@ -1,6 +1,6 @@
 #pragma once
 // troupe --pack and troupe --fuse: a game folder as one archive, or as one
-// executable that carries its archive.
+// executable that carries its archive (found again by app/game_source).
 #include <string>
 
 // Writes GAME_DIR's resources/ as a game archive at `output` (default: the
@@ -8,3 +8,8 @@
 // gives the same bytes: entries in byte order of their names, fixed times and
 // attributes. Returns the exit code; problems go to standard error.
 int PackGame(const std::string& game_dir, std::string output);
+
+// Writes a copy of the running engine (without any game fused to it) with
+// GAME_DIR's archive appended to `output`, executable: started, it plays that
+// game. Returns the exit code.
+int FuseGame(const std::string& game_dir, const std::string& output);

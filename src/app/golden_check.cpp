@@ -21,6 +21,7 @@
 #include <SDL2/SDL_image.h>
 
 #include "app/engine.h"
+#include "base/game_files.h"
 #include "base/game_folder.h"
 #include "base/harness_mode.h"
 #include "base/process_exit.h"
@@ -250,7 +251,9 @@ int RunGoldenCheck(const CommandLine& command) {
   const fs::path golden_folder =
       command.game_dir.empty() ? fs::path(kGoldenFolder) : game / kGoldenFolder;
   std::error_code ec;
-  if (!fs::is_directory(game / GameFolder::kResources, ec)) {
+  // A game played from an archive brings its own resources/; the folder then
+  // only holds the golden frames and the replay file.
+  if (!GameRunsFromArchive() && !fs::is_directory(game / GameFolder::kResources, ec)) {
     std::cerr << "troupe: " << game.string() << " holds no game (no " << GameFolder::kResources
               << " folder)" << std::endl;
     return kExitMisuse;

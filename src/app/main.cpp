@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/engine.h"
 #include "app/game_pack.h"
+#include "app/game_source.h"
 #include "app/golden_check.h"
 #include "base/harness_mode.h"
 #include "base/process_exit.h"
@@ -41,13 +42,16 @@ int main(int argc, char** argv) {
       ExitProcess();
     case CommandLine::Action::Misuse:
       Refuse(command.problem);
-    case CommandLine::Action::Check:
-      ExitProcess(RunGoldenCheck(command));
     case CommandLine::Action::Pack:
       ExitProcess(PackGame(command.game_dir, command.output));
+    case CommandLine::Action::Fuse:
+      ExitProcess(FuseGame(command.game_dir, command.output));
+    case CommandLine::Action::Check:
     case CommandLine::Action::Run:
       break;
   }
+  OpenGameSource(command);
+  if (command.action == CommandLine::Action::Check) ExitProcess(RunGoldenCheck(command));
 
   // The recording is named from where troupe was started, before entering the game folder.
   std::filesystem::path record_path;

@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#include "base/game_files.h"
 #include "base/closest_names.h"
 #include "base/game_folder.h"
 #include "base/harness_mode.h"
@@ -45,7 +46,7 @@ bool MixerAcceptsChannel(int channel) {
 // Only a regular file reaches the mixer, which would read /dev/zero forever or
 // block on a FIFO; anything else stays a null chunk, like a file it cannot decode.
 Mix_Chunk* LoadClip(const std::string& path) {
-  SDL_RWops* file = OpenRegularFileRW(path);
+  SDL_RWops* file = OpenGameFileRW(path);
   if (file == nullptr) {
     WarnSkippedFile(path);
     return nullptr;
@@ -63,16 +64,12 @@ void Init() {
     Mix_AllocateChannels(kMixingChannels);
   }
 
-  namespace fs = std::filesystem;
-  const char* folder = GameFolder::kAudio.folder;
-  std::error_code ec;
-  if (!fs::exists(folder, ec)) return;
+  const std::string folder = GameFolder::kAudio.folder;
   // No extension filter: whatever the mixer cannot decode is kept as a null
   // chunk, so that playing it fails quietly instead of as an unknown clip.
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& path = it->path();
-    Mix_Chunk* chunk = HarnessMode() ? &placeholder_clip : LoadClip(path.string());
-    audio.clips[path.stem().string()] = chunk;
+  for (const std::string& file : ListGameFolder(folder)) {
+    Mix_Chunk* chunk = HarnessMode() ? &placeholder_clip : LoadClip(folder + "/" + file);
+    audio.clips[std::filesystem::path(file).stem().string()] = chunk;
   }
 }
 

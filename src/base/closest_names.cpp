@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "base/game_files.h"
+
 namespace {
 constexpr size_t kLongestComparedName = 256;
 constexpr size_t kListedNames = 10;
@@ -99,13 +101,12 @@ std::string MissingNameNote(const std::string& kind, std::string_view wanted,
 std::vector<std::string> FileStemsIn(const std::string& folder, const std::string& extension) {
   namespace fs = std::filesystem;
   std::vector<std::string> stems;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (const std::string& file : ListGameFolder(folder)) {
     if (stems.size() == kFolderNameLimit) break;
-    std::error_code type_error;
-    if (!it->is_regular_file(type_error)) continue;
-    if (!extension.empty() && it->path().extension() != extension) continue;
-    stems.push_back(it->path().stem().string());
+    if (GameFileKindOf(folder + "/" + file) != GameFileKind::kRegularFile) continue;
+    const fs::path name(file);
+    if (!extension.empty() && name.extension() != extension) continue;
+    stems.push_back(name.stem().string());
   }
   std::sort(stems.begin(), stems.end());
   return stems;

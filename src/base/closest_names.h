@@ -23,6 +23,6 @@ size_t NameDistance(std::string_view a, std::string_view b);
 std::string MissingNameNote(const std::string& kind, std::string_view wanted,
                             const std::vector<std::string>& candidates);
 
-// Stems of the regular files in `folder` whose extension is `extension` (".png";
+// Stems of the regular files in the game's folder `folder` whose extension is `extension` (".png";
 // "" takes any), in byte order; empty when the folder cannot be listed. At most 10,000 names.
 std::vector<std::string> FileStemsIn(const std::string& folder, const std::string& extension);

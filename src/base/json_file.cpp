@@ -1,3 +1,4 @@
+#include "base/game_files.h"
 #include "base/json_file.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <rapidjson/filereadstream.h>
 
 #include "base/process_exit.h"
-#include "base/regular_file.h"
 
 namespace {
 constexpr size_t kReadBufferSize = 65536;
@@ -20,12 +20,11 @@ std::string ParseErrorNote(const std::string& path, size_t offset, rapidjson::Pa
   size_t line = 1;
   size_t column = 1;
   // Read again from the start; only a regular file reads the same twice.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (GameFileKindOf(path) != GameFileKind::kRegularFile) {
     return "note: " + path + ": at byte " + std::to_string(offset) + ": " +
            rapidjson::GetParseError_En(code);
   }
-  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+  if (FILE* file = OpenGameFile(path)) {
     char chunk[4096];
     size_t read_so_far = 0;
     while (read_so_far < offset) {
@@ -69,7 +68,7 @@ bool ParseJsonStream(FILE* file, rapidjson::Document& document) {
 void ReadJsonFile(const std::string& path, rapidjson::Document& document) {
   // A directory, a FIFO or a device is not a file to parse: treat it, and any
   // file we may not read, as unreadable rather than as bad JSON.
-  FILE* file = OpenRegularFile(path);
+  FILE* file = OpenGameFile(path);
   if (file == nullptr) {
     ExitWithMessage("error: cannot read " + path + "\n");
   }

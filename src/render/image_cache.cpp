@@ -1,10 +1,10 @@
 #include "render/image_cache.h"
 
-#include <filesystem>
 #include <string>
 #include <unordered_map>
 
 #include "base/closest_names.h"
+#include "base/game_files.h"
 #include "base/game_folder.h"
 #include "base/process_exit.h"
 #include "base/renderer.h"
@@ -32,8 +32,7 @@ SDL_Texture* GetImage(const std::string& name) {
   if (found != cache.textures.end()) return found->second;
 
   const std::string path = ImageFilePath(name);
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
+  if (!GameFileExists(path)) {
     ExitWithMessage("error: missing image " + name,
                     "note: " + MissingNameNote("image", name,
                                                GameFolder::ResourceNames(GameFolder::kImages)));

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include "base/game_files.h"
 #include "base/game_folder.h"
 #include "base/regular_file.h"
 #include "render/image_cache.h"
@@ -19,7 +20,7 @@ std::string ImageFilePath(const std::string& name) {
 }
 
 SDL_Surface* LoadImageSurface(const std::string& path) {
-  SDL_RWops* file = OpenRegularFileRW(path);
+  SDL_RWops* file = OpenGameFileRW(path);
   if (file == nullptr) {
     WarnSkippedFile(path);
     return nullptr;

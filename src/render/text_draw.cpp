@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/game_files.h"
 #include "base/closest_names.h"
 #include "base/game_folder.h"
 #include "base/process_exit.h"
@@ -123,8 +124,7 @@ TTF_Font* GetFont(std::string_view font_name, int size) {
 
   const std::string name(font_name);
   const std::string path = GameFolder::ResourcePath(GameFolder::kFonts, name);
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
+  if (!GameFileExists(path)) {
     ExitWithMessage("error: font " + name + " missing",
                     "note: " + MissingNameNote("font", name,
                                                GameFolder::ResourceNames(GameFolder::kFonts)));
@@ -138,7 +138,7 @@ TTF_Font* GetFont(std::string_view font_name, int size) {
     std::cerr << "warning: font " << name << " at size " << size << " not opened: sizes above "
               << kMaxFontSize << " points draw nothing" << std::endl;
   } else if (size > 0) {
-    SDL_RWops* file = OpenRegularFileRW(path);
+    SDL_RWops* file = OpenGameFileRW(path);
     if (file == nullptr) {
       WarnSkippedFile(path);
     } else {

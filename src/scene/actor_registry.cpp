@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/game_files.h"
 #include "base/closest_names.h"
 #include "base/game_folder.h"
 #include "base/json_file.h"
@@ -85,8 +86,7 @@ void RemoveDestroyedActors() {
 
 void LoadScene(const std::string& name) {
   const std::string path = GameFolder::ResourcePath(GameFolder::kScenes, name);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  if (!GameFileExists(path)) {
     ExitWithMessage("error: scene " + name + " is missing",
                     "note: " + MissingNameNote("scene", name,
                                                GameFolder::ResourceNames(GameFolder::kScenes)));

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/game_files.h"
 #include "base/closest_names.h"
 #include "base/game_folder.h"
 #include "base/json_file.h"
@@ -122,16 +123,14 @@ ActorTemplate TemplateFromJson(const rapidjson::Value& record, const std::string
 }  // namespace
 
 void LoadTemplates() {
-  namespace fs = std::filesystem;
-  const char* folder = GameFolder::kActorTemplates.folder;
-  std::error_code ec;
-  if (!fs::exists(folder, ec)) return;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string path = entry.path().string();
+  const std::string folder = GameFolder::kActorTemplates.folder;
+  for (const std::string& file : ListGameFolder(folder)) {
+    const std::string path = folder + "/" + file;
     rapidjson::Document document;
     ReadJsonFile(path, document);
     ActorTemplate loaded = TemplateFromJson(document, path);
-    template_table.by_name.insert_or_assign(entry.path().stem().string(), std::move(loaded));
+    template_table.by_name.insert_or_assign(std::filesystem::path(file).stem().string(),
+                                            std::move(loaded));
   }
 }
 

@@ -4,13 +4,14 @@
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "base/closest_names.h"
 #include "base/game_folder.h"
 #include "base/process_exit.h"
-#include "base/regular_file.h"
+#include "base/game_files.h"
 #include "scripting/lua_binding.h"
 #include "scripting/native_component.h"
 #include "scripting/script_errors.h"
@@ -74,21 +75,70 @@ std::string MissingTypeTableNote(lua_State* L, const std::string& path, const st
   return note;
 }
 
+// Loads `source`, the file at `path`, as luaL_loadfile loads a file: a UTF-8
+// byte-order mark and a first line starting with '#' are skipped (the line
+// break stays, so line numbers hold), and "@path" names the chunk in messages.
+int LoadLuaFile(lua_State* L, std::string_view source, const std::string& path) {
+  if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3);
+  if (!source.empty() && source[0] == '#') {
+    const size_t line_end = source.find('\n');
+    source.remove_prefix(line_end == std::string_view::npos ? source.size() : line_end);
+  }
+  const std::string chunk_name = "@" + path;
+  return luaL_loadbufferx(L, source.data(), source.size(), chunk_name.c_str(), nullptr);
+}
+
+// package.searchers entry for a game run from an archive, where Lua's own file
+// searcher sees no game file: "a.b" is the game file a/b.lua or a/b/init.lua,
+// as "./?.lua;./?/init.lua" finds it in a game folder. stack: module name
+int SearchGameModules(lua_State* L) {
+  std::string name = luaL_checkstring(L, 1);
+  std::replace(name.begin(), name.end(), '.', '/');
+  std::string tried;
+  for (const std::string& path : {name + ".lua", name + "/init.lua"}) {
+    std::string source;
+    if (!ReadGameFile(path, source)) {
+      tried += "\n\tno game file '" + path + "'";
+      continue;
+    }
+    const std::string shown = "./" + path;
+    if (LoadLuaFile(L, source, shown) != LUA_OK) {  // stack: name, error
+      return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s",
+                        lua_tostring(L, 1), shown.c_str(), lua_tostring(L, -1));
+    }
+    lua_pushstring(L, shown.c_str());  // stack: name, loader, file name
+    return 2;
+  }
+  lua_pushstring(L, tried.c_str());  // stack: name, what was tried
+  return 1;
+}
+
+// Puts SearchGameModules right after the preload searcher.
+void InstallGameModuleSearcher(lua_State* L) {
+  lua_getglobal(L, "package");              // stack: package
+  lua_getfield(L, -1, "searchers");         // stack: package, searchers
+  const lua_Integer count = static_cast<lua_Integer>(lua_rawlen(L, -1));
+  for (lua_Integer i = count; i >= 2; --i) {
+    lua_rawgeti(L, -1, i);                  // stack: package, searchers, searcher
+    lua_rawseti(L, -2, i + 1);              // stack: package, searchers
+  }
+  lua_pushcfunction(L, &SearchGameModules); // stack: package, searchers, searcher
+  lua_rawseti(L, -2, 2);                    // stack: package, searchers
+  lua_pop(L, 2);                            // stack: (empty)
+}
+
 void LoadComponentTypes(lua_State* L) {
-  namespace fs = std::filesystem;
-  const char* folder = GameFolder::kComponentTypes.folder;
-  std::error_code ec;
-  if (!fs::exists(folder, ec)) return;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string path = entry.path().string();
-    const std::string stem = entry.path().stem().string();
+  const std::string folder = GameFolder::kComponentTypes.folder;
+  for (const std::string& file : ListGameFolder(folder)) {
+    const std::string path = folder + "/" + file;
+    const std::string stem = std::filesystem::path(file).stem().string();
     // Only a regular file is loaded: a FIFO would block start-up and a device
     // would never end. Anything else fails the way an unreadable file does.
-    if (!IsRegularFile(path)) ExitWithMessage("problem with lua file " + stem);
+    std::string source;
+    if (!ReadGameFile(path, source)) ExitWithMessage("problem with lua file " + stem);
     const std::vector<std::string> globals_before = GlobalNames(L);
-    // luaL_dofile: the path is the chunk name, so error messages cite the file.
     std::string reason;
-    bool loaded = luaL_loadfile(L, path.c_str()) == LUA_OK;  // stack: chunk | error
+    bool loaded = LoadLuaFile(L, source, path) == LUA_OK;  // stack: chunk | error
     if (!loaded) reason = luab::ErrorText(L, -1);
     if (!loaded || !luab::TryCall(L, 0, 0, reason, &AddTraceback)) {
       lua_settop(L, 0);
@@ -121,6 +171,8 @@ void InitializeScripting(void (*register_api)(lua_State*)) {
   scripting.lua = L;
   luaL_openlibs(L);
   if (scripting.random_seed) SeedRandom(L, *scripting.random_seed);
+  // In a game folder Lua's own searchers find the game's modules, as before.
+  if (GameRunsFromArchive()) InstallGameModuleSearcher(L);
   register_api(L);
   InstallScriptErrorReport();
   LoadComponentTypes(L);

@@ -115,7 +115,8 @@ void Execute(GameRun& run, const GameRunOptions& options) {
     std::vector<char*> argv{const_cast<char*>("troupe")};
     for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(TROUPE_BINARY, argv.data());
+    const std::string program = options.program.empty() ? TROUPE_BINARY : (run.dir / options.program).string();
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
 

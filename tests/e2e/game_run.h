@@ -18,6 +18,7 @@ struct GameRunOptions {
   std::string replay;                       // written to sdl_user_input.txt when not empty
   std::map<std::string, std::string> files; // extra files written relative to the game folder
   std::vector<std::string> args;            // command-line arguments after the program name
+  std::string program;                      // a file of the run folder to run instead of troupe
   std::string copy_to;                      // subfolder of the run folder that gets the game;
                                             // empty: the run folder itself (troupe runs in it)
   std::vector<std::string> fifos;           // named pipes made relative to the game folder
