@@ -1,12 +1,12 @@
 #include "render/sheet_cache.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include <rapidjson/document.h>
 
 #include "base/closest_names.h"
+#include "base/game_files.h"
 #include "base/game_folder.h"
 #include "base/json_file.h"
 #include "base/process_exit.h"
@@ -30,8 +30,7 @@ std::unique_ptr<SpriteSheet> LoadSpriteSheet(const std::string& image_name) {
   auto sheet = std::make_unique<SpriteSheet>();
   const std::string path =
       GameFolder::ResourcePath(GameFolder::kSheetDescriptions, image_name);
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
+  if (!GameFileExists(path)) {
     *sheet = WholeImageSheet(width, height);
     return sheet;
   }
