@@ -37,7 +37,7 @@ bench: build
 	./bench/sheets.sh $(CURDIR)/$(BUILD_DIR)/troupe
 	./bench/soak.sh $(CURDIR)/$(BUILD_DIR)/troupe
 
-# Resident memory of three long-running games (20,000 frames each).
+# Resident memory of four long-running games (20,000 frames each).
 soak: build
 	./bench/soak.sh $(CURDIR)/$(BUILD_DIR)/troupe
 

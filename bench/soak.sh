@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Memory soak: three small games run SOAK_FRAMES frames (20,000 by default)
+# Memory soak: four small games run SOAK_FRAMES frames (20,000 by default)
 # headless with frames discarded, and print their resident memory at a quarter
 # and three quarters of the run and the growth in between. A long-running game
 # must keep this growth near zero (the goal: at most 2 MB each).
@@ -7,6 +7,8 @@
 #           destroyed 30 frames later
 #   reload: the scene (20 such actors) loaded again every 20 frames
 #   text:   a timer and a score, two texts whose content changes every frame
+#   subscribe: 4 actors a frame that subscribe to an event published every frame
+#           and are destroyed 30 frames later without unsubscribing
 # Usage: bench/soak.sh path/to/troupe
 set -euo pipefail
 troupe=$(realpath "${1:?usage: bench/soak.sh path/to/troupe}")
@@ -15,7 +17,7 @@ frames=${SOAK_FRAMES:-20000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for game in churn reload text; do
+for game in churn reload text subscribe; do
   cp -r "$here/games/soak_$game" "$work/$game"
   # Shared pieces live once: the memory probe, the short-lived shot, and the demo's font.
   cp "$here/games/soak_common/"*.lua "$work/$game/resources/component_types/"
@@ -28,6 +30,6 @@ for game in churn reload text; do
     /^rss / { frame[n] = $2; kb[n] = $3; n++ }
     END {
       if (n < 2) { printf "soak %s: no memory figures\n", g; exit 1 }
-      printf "soak %-6s resident %.1f MB at frame %d, %.1f MB at frame %d: growth %.2f MB\n",
+      printf "soak %-9s resident %.1f MB at frame %d, %.1f MB at frame %d: growth %.2f MB\n",
              g, kb[0] / 1024, frame[0], kb[1] / 1024, frame[1], (kb[1] - kb[0]) / 1024 }'
 done

@@ -35,13 +35,13 @@ int Event_Publish(lua_State* L) {
 
 // stack: type, component, function. Takes effect at the frame's apply step.
 int Event_Subscribe(lua_State* L) {
-  event_bus.pending_subscriptions.push_back(ReadRecord(L));
+  QueueSubscription(ReadRecord(L));
   return 0;
 }
 
 // stack: type, component, function. Takes effect at the frame's apply step.
 int Event_Unsubscribe(lua_State* L) {
-  event_bus.pending_unsubscriptions.push_back(ReadRecord(L));
+  QueueUnsubscription(ReadRecord(L));
   return 0;
 }
 }  // namespace

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/process_exit.h"
+
 // Exit codes of the command-line tools; every run of a game itself ends with 0.
-constexpr int kExitCheckFailed = 1;  // --check found frames that differ or are missing
+constexpr int kExitCheckFailed = kExitToolFailed;  // --check found frames that differ or are missing
 constexpr int kExitMisuse = 2;       // a bad option, argument or variable; nothing ran
 
 // The seed math.random starts from in harness mode and while recording, unless

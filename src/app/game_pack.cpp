@@ -22,8 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr const char* kArchiveExtension = ".troupe";
-
 struct PackedFile {
   std::string name;  // in the archive: "resources/..."
   fs::path path;     // on disk
@@ -131,7 +129,7 @@ bool CollectGame(const std::string& game_dir, std::vector<PackedFile>& files, in
   const fs::path game = game_dir.empty() ? fs::path(".") : fs::path(game_dir);
   std::error_code ec;
   if (!fs::is_directory(game / GameFolder::kResources, ec)) {
-    exit_code = Refuse(game.string() + " holds no game (no resources/ folder)");
+    exit_code = Refuse(game.string() + " holds no game (no " + GameFolder::kResources + " folder)");
     return false;
   }
   std::string problem;
@@ -202,7 +200,7 @@ int PackGame(const std::string& game_dir, std::string output) {
     const fs::path absolute = fs::absolute(game_dir, ec).lexically_normal();
     std::string name = (absolute.has_filename() ? absolute : absolute.parent_path()).filename().string();
     if (name.empty()) name = "game";
-    output = name + kArchiveExtension;
+    output = name + GameFolder::kArchiveExtension;
   }
   const std::string problem = WriteArchive(files, output);
   if (!problem.empty()) return Refuse("cannot write " + output + ": " + problem);

@@ -15,8 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr const char* kArchiveExtension = ".troupe";
-
 [[noreturn]] void Refuse(const std::string& message) {
   std::cerr << "troupe: " << message << std::endl;
   ExitProcess(kExitMisuse);
@@ -35,7 +33,7 @@ std::optional<std::string> LoneArchiveHere() {
   std::vector<std::string> archives;
   for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code type_error;
-    if (it->path().extension() == kArchiveExtension && it->is_regular_file(type_error)) {
+    if (it->path().extension() == GameFolder::kArchiveExtension && it->is_regular_file(type_error)) {
       archives.push_back(it->path().filename().string());
     }
   }

@@ -1,6 +1,7 @@
 #include "app/golden_check.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,8 +26,10 @@
 #include "base/game_folder.h"
 #include "base/harness_mode.h"
 #include "base/process_exit.h"
+#include "base/regular_file.h"
 #include "helper/helper.h"
 #include "helper/replay_file.h"
+#include "render/image_pixels.h"
 #include "scripting/scripting.h"
 
 namespace fs = std::filesystem;
@@ -136,11 +139,20 @@ bool CaptureFrames(const fs::path& game, const std::string& replay,
   return true;
 }
 
-// An RGB copy of the picture at `path` (PNG or BMP), or null.
-Surface LoadRgb(const fs::path& path) {
-  Surface loaded(IMG_Load(path.c_str()));
-  if (!loaded) return nullptr;
-  return Surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));
+// An RGB copy of the picture at `path`, or null with the reason in `problem`.
+// Read like a resource: only a regular file, and only within the size bound,
+// so a FIFO cannot hang the check nor a few bytes claim gigabytes.
+Surface LoadRgb(const fs::path& path, std::string& problem) {
+  ImageFileProblem why = ImageFileProblem::kNone;
+  ImageHeader header;
+  Surface loaded(DecodeImageFile(OpenRegularFileRW(path.string()), why, header));
+  if (!loaded) {
+    problem = DescribeImageFileProblem(why, header);
+    return nullptr;
+  }
+  Surface converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));
+  if (!converted) problem = SDL_GetError();
+  return converted;
 }
 
 Uint8* PixelAt(const SDL_Surface* surface, int x, int y) {
@@ -198,14 +210,12 @@ std::string Percent(long long part, long long whole) {
 
 // Compares a captured frame with its golden one; ends the frame's line and
 // returns true when they match.
-bool CheckFrame(const fs::path& captured, const fs::path& golden_path,
-                const fs::path& picture_path) {
+bool CheckFrame(const Surface& shot, const fs::path& golden_path, const fs::path& picture_path) {
   std::error_code ec;
-  Surface shot = LoadRgb(captured);
-  Surface golden = LoadRgb(golden_path);
-  if (!shot || !golden) {
-    std::cout << "cannot read " << (shot ? golden_path : captured).string() << ": "
-              << IMG_GetError() << std::endl;
+  std::string problem;
+  Surface golden = LoadRgb(golden_path, problem);
+  if (!golden) {
+    std::cout << "cannot read " << golden_path.string() << ": " << problem << std::endl;
     return false;
   }
   Surface picture;
@@ -231,11 +241,10 @@ bool CheckFrame(const fs::path& captured, const fs::path& golden_path,
 
 // Writes a captured frame as the golden one; ends the frame's line and returns
 // true when it was written.
-bool UpdateFrame(const fs::path& captured, const fs::path& golden_path,
-                 const fs::path& picture_path) {
-  Surface shot = LoadRgb(captured);
-  if (!shot || IMG_SavePNG(shot.get(), golden_path.c_str()) != 0) {
-    std::cout << "cannot write " << golden_path.string() << ": " << IMG_GetError() << std::endl;
+bool UpdateFrame(const Surface& shot, const fs::path& golden_path, const fs::path& picture_path) {
+  std::string problem;
+  if (!WriteGoldenFrame(shot.get(), golden_path, problem)) {
+    std::cout << "cannot write " << golden_path.string() << ": " << problem << std::endl;
     return false;
   }
   std::error_code ec;
@@ -244,6 +253,60 @@ bool UpdateFrame(const fs::path& captured, const fs::path& golden_path,
   return true;
 }
 }  // namespace
+
+bool WriteGoldenFrame(const SDL_Surface* picture, const fs::path& path, std::string& problem) {
+  std::error_code ec;
+  // A link is followed: the file it names is replaced and the link stays.
+  fs::path target = path;
+  if (fs::exists(path, ec)) {
+    if (!IsRegularFile(path.string())) {
+      problem = "not a regular file";
+      return false;
+    }
+    target = fs::canonical(path, ec);
+    if (ec) target = path;
+  }
+  std::string temporary = target.string() + ".partial-XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  // What a plain create would have made: 0666 less the umask.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    problem = std::strerror(errno);
+    close(fd);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  // The stream's own error flag, not only the encoder's result, says whether
+  // every byte reached the file.
+  errno = 0;
+  SDL_RWops* stream = SDL_RWFromFP(file, SDL_FALSE);
+  const bool encoded =
+      stream != nullptr && IMG_SavePNG_RW(const_cast<SDL_Surface*>(picture), stream, 0) == 0;
+  if (stream != nullptr) SDL_RWclose(stream);
+  bool written = encoded && std::fflush(file) == 0 && !std::ferror(file) &&
+                 fsync(fileno(file)) == 0;
+  int error = errno;
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    problem = error != 0 ? std::strerror(error) : std::string(IMG_GetError());
+  }
+  if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
+    problem = std::strerror(errno);
+    written = false;
+  }
+  if (!written) std::remove(temporary.c_str());
+  return written;
+}
 
 int RunGoldenCheck(const CommandLine& command) {
   const fs::path game = command.game_dir.empty() ? fs::path(".") : fs::path(command.game_dir);
@@ -302,8 +365,17 @@ int RunGoldenCheck(const CommandLine& command) {
       ++failed;
       continue;
     }
-    const bool good = command.update ? UpdateFrame(captured, golden_path, picture_path)
-                                     : CheckFrame(captured, golden_path, picture_path);
+    // The run reached the frame but what it saved does not read back (a full
+    // disk): that is the capture's failure, not the golden frame's.
+    std::string problem;
+    const Surface shot = LoadRgb(captured, problem);
+    if (!shot) {
+      std::cout << "capture failed: the saved frame " << problem << std::endl;
+      ++failed;
+      continue;
+    }
+    const bool good = command.update ? UpdateFrame(shot, golden_path, picture_path)
+                                     : CheckFrame(shot, golden_path, picture_path);
     if (!good) ++failed;
   }
   const size_t count = frames.size();

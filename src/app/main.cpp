@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     Fail("cannot enter the game folder " + command.game_dir + ": " + std::strerror(errno));
   }
   std::string error;
-  if (!record_path.empty() && !Helper::StartRecording(record_path.string(), error)) {
+  if (!record_path.empty() &&
+      !Helper::StartRecording(record_path.string(), command.record_path, error)) {
     Fail("cannot write the recording " + command.record_path + ": " + error);
   }
   SetHarnessMode(command.harness);

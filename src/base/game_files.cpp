@@ -9,6 +9,8 @@
 
 #include <physfs.h>
 
+#include "base/regular_file.h"
+
 namespace {
 struct GameFilesState {
   bool mounted = false;
@@ -176,17 +178,30 @@ bool StatInFolder(const std::string& path, struct stat& status) {
   return ::stat(real_path.c_str(), &status) == 0;
 }
 
-// The size of a regular file, or -1 when `path` is anything else.
-int64_t RegularFileSize(const std::string& path) {
-  if (!Mounted()) return -1;
+struct GameFileStatus {
+  GameFileKind kind = GameFileKind::kNone;
+  uint64_t size = 0;  // of a regular file
+};
+
+GameFileStatus StatusOf(const std::string& path) {
+  GameFileStatus found;
+  if (!Mounted()) return found;
   if (!game_files.archive) {
     struct stat status;
-    if (!StatInFolder(path, status) || !S_ISREG(status.st_mode)) return -1;
-    return status.st_size;
+    if (!StatInFolder(path, status)) return found;
+    found.kind = S_ISREG(status.st_mode)   ? GameFileKind::kRegularFile
+                 : S_ISDIR(status.st_mode) ? GameFileKind::kFolder
+                                           : GameFileKind::kOther;
+    found.size = static_cast<uint64_t>(status.st_size);
+    return found;
   }
   PHYSFS_Stat status;
-  if (PHYSFS_stat(path.c_str(), &status) == 0 || status.filetype != PHYSFS_FILETYPE_REGULAR) return -1;
-  return status.filesize;
+  if (PHYSFS_stat(path.c_str(), &status) == 0) return found;
+  found.kind = status.filetype == PHYSFS_FILETYPE_REGULAR     ? GameFileKind::kRegularFile
+               : status.filetype == PHYSFS_FILETYPE_DIRECTORY ? GameFileKind::kFolder
+                                                              : GameFileKind::kOther;
+  found.size = static_cast<uint64_t>(status.filesize);
+  return found;
 }
 }  // namespace
 
@@ -230,20 +245,7 @@ GameFileKind GameFileKindOf(const std::string& path) {
     const GameFileKind kind = GameFileKindOf(path.substr(0, path.size() - 1));
     return kind == GameFileKind::kFolder ? kind : GameFileKind::kNone;
   }
-  if (!Mounted()) return GameFileKind::kNone;
-  if (!game_files.archive) {
-    struct stat status;
-    if (!StatInFolder(path, status)) return GameFileKind::kNone;
-    if (S_ISREG(status.st_mode)) return GameFileKind::kRegularFile;
-    return S_ISDIR(status.st_mode) ? GameFileKind::kFolder : GameFileKind::kOther;
-  }
-  PHYSFS_Stat status;
-  if (PHYSFS_stat(path.c_str(), &status) == 0) return GameFileKind::kNone;
-  switch (status.filetype) {
-    case PHYSFS_FILETYPE_REGULAR: return GameFileKind::kRegularFile;
-    case PHYSFS_FILETYPE_DIRECTORY: return GameFileKind::kFolder;
-    default: return GameFileKind::kOther;
-  }
+  return StatusOf(path).kind;
 }
 
 std::vector<std::string> ListGameFolder(const std::string& folder) {
@@ -254,8 +256,8 @@ std::vector<std::string> ListGameFolder(const std::string& folder) {
 }
 
 FILE* OpenGameFile(const std::string& path) {
-  const int64_t size = RegularFileSize(path);
-  if (size < 0 || static_cast<uint64_t>(size) > kMaxGameFileBytes) return nullptr;
+  const GameFileStatus status = StatusOf(path);
+  if (status.kind != GameFileKind::kRegularFile || status.size > kMaxGameFileBytes) return nullptr;
   PHYSFS_File* file = PHYSFS_openRead(path.c_str());
   if (file == nullptr) return nullptr;
   auto* cookie = new CookieFile{file};
@@ -268,13 +270,7 @@ FILE* OpenGameFile(const std::string& path) {
   return stream;
 }
 
-SDL_RWops* OpenGameFileRW(const std::string& path) {
-  FILE* file = OpenGameFile(path);
-  if (file == nullptr) return nullptr;
-  SDL_RWops* ops = SDL_RWFromFP(file, SDL_TRUE);
-  if (ops == nullptr) std::fclose(file);
-  return ops;
-}
+SDL_RWops* OpenGameFileRW(const std::string& path) { return ReadOpsOwning(OpenGameFile(path)); }
 
 bool ReadGameFile(const std::string& path, std::string& bytes) {
   bytes.clear();

@@ -32,6 +32,10 @@ inline constexpr ResourceFolder kImages{"resources/images", ".png"};
 inline constexpr ResourceFolder kSheetDescriptions{kImages.folder, ".json"};
 inline constexpr ResourceFolder kFonts{"resources/fonts", ".ttf"};
 inline constexpr ResourceFolder kAudio{"resources/audio", ""};
+// Maps from the Tiled editor: a name stands for the first of these files that
+// exists (Tiled's JSON, JSON under its plain extension, then TMX).
+inline constexpr ResourceFolder kMapForms[] = {
+    {"resources/maps", ".tmj"}, {"resources/maps", ".json"}, {"resources/maps", ".tmx"}};
 
 // The file `name` stands for: folder + "/" + name + extension.
 std::string ResourcePath(const ResourceFolder& kind, std::string_view name);
@@ -45,6 +49,11 @@ inline constexpr const char* kReplayFile = "sdl_user_input.txt";
 inline constexpr const char* kFramesFolder = "frames";
 inline constexpr const char* kRenderLog = "render_logger.txt";
 inline constexpr const char* kGoldenFolder = "golden";
+// Where harness runs keep the game's saves (Storage), so they stay repeatable.
+inline constexpr const char* kHarnessSavesFolder = "saves";
+
+// A game folder packed into one file (troupe --pack) is NAME + this.
+inline constexpr const char* kArchiveExtension = ".troupe";
 
 // Frame files: "frame_" + the frame number in at least five digits + a suffix,
 // ".bmp" as harness mode captures them, ".png" as golden frames are kept.

@@ -9,7 +9,12 @@ constexpr int kMaxExitReports = 8;
 void (*exit_reports[kMaxExitReports])() = {};
 int exit_report_count = 0;
 void (*release_actors)() = nullptr;
+int raised_exit_code = 0;
 }  // namespace
+
+void RaiseExitCode(int code) {
+  if (code > raised_exit_code) raised_exit_code = code;
+}
 
 void SetExitRelease(void (*release)()) { release_actors = release; }
 
@@ -31,7 +36,7 @@ void ExitProcess(int code) {
   std::fflush(stderr);
   // Libraries are never shut down and caches live to the end: skip static
   // destructors so nothing is torn down in an order we do not control.
-  std::_Exit(code);
+  std::_Exit(code > raised_exit_code ? code : raised_exit_code);
 }
 
 void ExitWithMessage(const std::string& message) {

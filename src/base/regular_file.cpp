@@ -28,8 +28,9 @@ FILE* OpenRegularFile(const std::string& path) {
   return file;
 }
 
-SDL_RWops* OpenRegularFileRW(const std::string& path) {
-  FILE* file = OpenRegularFile(path);
+SDL_RWops* OpenRegularFileRW(const std::string& path) { return ReadOpsOwning(OpenRegularFile(path)); }
+
+SDL_RWops* ReadOpsOwning(FILE* file) {
   if (file == nullptr) return nullptr;
   SDL_RWops* ops = SDL_RWFromFP(file, SDL_TRUE);
   if (ops == nullptr) std::fclose(file);

@@ -17,6 +17,10 @@ FILE* OpenRegularFile(const std::string& path);
 // The same, as SDL read operations that close the file when freed.
 SDL_RWops* OpenRegularFileRW(const std::string& path);
 
+// `file` (null allowed) as SDL read operations that close it when freed; null,
+// with `file` closed, when there is none.
+SDL_RWops* ReadOpsOwning(FILE* file);
+
 // The one warning, on standard error, for an optional resource that is skipped
 // because it cannot be opened as a regular file.
 void WarnSkippedFile(const std::string& path);

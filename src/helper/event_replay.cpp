@@ -79,4 +79,5 @@ int SDL_PollEvent(SDL_Event* event) {
 }
 
 void UseReplayFile(const std::string& path) { replay_path = path; }
+const std::string& ReplayFilePath() { return replay_path; }
 }  // namespace Helper

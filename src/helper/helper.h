@@ -40,11 +40,18 @@ void LogSceneCopy(int actor_id, const std::string& actor_name, SDL_Renderer* ren
 
 // Reads recorded input from `path` instead of sdl_user_input.txt.
 void UseReplayFile(const std::string& path);
+// The replay file the first poll reads (relative to the game folder).
+const std::string& ReplayFilePath();
 
 // Writes every input event that polling hands out from now on to `path`, in the
-// replay file's format, under the frame number it was polled in. On failure
-// returns false and leaves the reason in `error`.
-bool StartRecording(const std::string& path, std::string& error);
+// replay file's format, under the frame number it was polled in. Refuses,
+// returning false with the reason in `error` and leaving the file as it was, a
+// target that is not a regular file (a FIFO would block, a device would lose
+// the lines) or that is the replay file this run reads. `name` is the target as
+// the user wrote it, for messages. A write that fails later says so once on
+// standard error, stops the recording and makes the run exit with
+// kExitToolFailed.
+bool StartRecording(const std::string& path, const std::string& name, std::string& error);
 // Called by SDL_PollEvent for each event it returns.
 void RecordEvent(const SDL_Event& event);
 

@@ -1,7 +1,13 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 
+#include "base/process_exit.h"
 #include "helper/helper.h"
 #include "helper/helper_state.h"
 #include "helper/replay_file.h"
@@ -9,17 +15,70 @@
 namespace Helper {
 namespace {
 FILE* record_file = nullptr;  // null: not recording
+std::string record_name;      // as the user wrote it
 // Line buffering puts each event on disk as it is written: the process leaves
 // through _Exit, which flushes no stream of ours.
 char record_buffer[BUFSIZ];
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens the target without truncating it and without blocking (a FIFO with no
+// reader would hold start-up for ever), then judges what was opened.
+int OpenTarget(const std::string& path, std::string& error) {
+  const char* kNotRegular = "not a regular file";
+  struct stat named;
+  if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    error = kNotRegular;
+    return -1;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = errno == ENXIO ? kNotRegular : std::strerror(errno);
+    return -1;
+  }
+  struct stat opened;
+  struct stat replay;
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    error = kNotRegular;
+  } else if (::stat(ReplayFilePath().c_str(), &replay) == 0 && SameFile(opened, replay)) {
+    // Recording over it would empty the input before the first poll reads it.
+    error = "it is the replay file this run reads (" + ReplayFilePath() + ")";
+  } else if (::ftruncate(fd, 0) != 0) {
+    error = std::strerror(errno);
+  } else {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+// A recording with lines missing would replay another run: say so at once,
+// keep the lines already written, and make the run's exit code show it.
+void StopRecordingAfterFailure(int error) {
+  std::cerr << "troupe: cannot write the recording " << record_name << " at frame "
+            << helper_state.frame_number << ": " << std::strerror(error)
+            << "; recording stopped, the run will exit with code " << kExitToolFailed
+            << std::endl;
+  std::fclose(record_file);
+  record_file = nullptr;
+  RaiseExitCode(kExitToolFailed);
+}
 }  // namespace
 
-bool StartRecording(const std::string& path, std::string& error) {
-  record_file = std::fopen(path.c_str(), "w");
+bool StartRecording(const std::string& path, const std::string& name, std::string& error) {
+  const int fd = OpenTarget(path, error);
+  if (fd < 0) return false;
+  record_file = ::fdopen(fd, "w");
   if (record_file == nullptr) {
     error = std::strerror(errno);
+    ::close(fd);
     return false;
   }
+  record_name = name;
   std::setvbuf(record_file, record_buffer, _IOLBF, sizeof(record_buffer));
   return true;
 }
@@ -56,6 +115,9 @@ void RecordEvent(const SDL_Event& event) {
       // Window, text and device events: the engine acts on none of them.
       break;
   }
+  // Each line went to the file as it ended (line buffering), so the stream's
+  // error flag tells whether it is on disk.
+  if (std::ferror(record_file)) StopRecordingAfterFailure(errno);
 }
 
 }  // namespace Helper

@@ -14,6 +14,7 @@
 #include "render/draw_math.h"
 #include "render/draw_queues.h"
 #include "render/image_cache.h"
+#include "render/map_draw.h"
 #include "render/shape_draw.h"
 
 namespace {
@@ -25,7 +26,7 @@ constexpr int kNoActorId = -1;
 const std::string kNoActorName;
 
 // What a pass's work list entry draws, and so which queue its index is into.
-enum class DrawKind : uint8_t { kImage, kRect, kFrame, kLine, kCircle };
+enum class DrawKind : uint8_t { kImage, kRect, kFrame, kLine, kCircle, kMap };
 
 // One surviving scene request: culling resolves the texture and the rectangle
 // once, the sort and the draw reuse them.
@@ -205,6 +206,7 @@ void DrawSceneImages() {
     queues.scene_frames.clear();
     queues.scene_lines.clear();
     queues.scene_circles.clear();
+    queues.scene_maps.clear();
     return;
   }
   const SceneView view =
@@ -236,12 +238,15 @@ void DrawSceneImages() {
   auto frames = Others(queues.scene_frames, DrawKind::kFrame, frame_survives);
   auto lines = Others(queues.scene_lines, DrawKind::kLine, line_survives);
   auto circles = Others(queues.scene_circles, DrawKind::kCircle, circle_survives);
+  // Maps always: drawing one visits only the tiles that can show.
+  auto maps = Others(queues.scene_maps, DrawKind::kMap,
+                     [](const MapDrawRequest&, SceneDraw&) { return true; });
 
   // Cull; the survivors keep call order.
   work.scene_draws.clear();
   const bool any_others = queues.SceneOthersQueued() != 0;
   for (size_t i = 0; i < queues.scene_images.size(); ++i) {
-    if (any_others) AppendCalledBefore(i, work.scene_draws, rects, frames, lines, circles);
+    if (any_others) AppendCalledBefore(i, work.scene_draws, rects, frames, lines, circles, maps);
     const ImageDrawRequest& request = queues.scene_images[i];
     SceneDraw draw;
     draw.index = static_cast<uint32_t>(i);
@@ -254,7 +259,8 @@ void DrawSceneImages() {
     if (IsSceneRectCulled(view, draw.rect)) continue;
     work.scene_draws.Append() = draw;
   }
-  AppendCalledBefore(queues.scene_images.size(), work.scene_draws, rects, frames, lines, circles);
+  AppendCalledBefore(queues.scene_images.size(), work.scene_draws, rects, frames, lines,
+                     circles, maps);
 
   work.scene_draws.StableSortBy([](const SceneDraw& draw) { return draw.sorting_order; });
 
@@ -266,6 +272,10 @@ void DrawSceneImages() {
     }
     if (draw.kind == DrawKind::kFrame) {
       CopySceneFrame(draw, queues.scene_frames[draw.index]);
+      continue;
+    }
+    if (draw.kind == DrawKind::kMap) {
+      DrawMapRequest(queues.scene_maps[draw.index], view);
       continue;
     }
     if (draw.kind == DrawKind::kLine || draw.kind == DrawKind::kCircle) {
@@ -293,6 +303,7 @@ void DrawSceneImages() {
   queues.scene_frames.clear();
   queues.scene_lines.clear();
   queues.scene_circles.clear();
+  queues.scene_maps.clear();
 }
 
 void DrawUIImages() {

@@ -18,6 +18,7 @@ void ClearImageQueues() {
   queues.ui_images.clear();
   queues.pixels.clear();
   queues.scene_rects.clear();
+  queues.scene_maps.clear();
   queues.ui_rects.clear();
   queues.lines.clear();
   queues.scene_frames.clear();

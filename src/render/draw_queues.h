@@ -10,6 +10,7 @@ struct DrawQueues {
   DrawQueue<UIImageDrawRequest> ui_images;
   DrawQueue<PixelDrawRequest> pixels;
   DrawQueue<SceneRectDrawRequest> scene_rects;  // drawn by the scene image pass
+  DrawQueue<MapDrawRequest> scene_maps;         // drawn by the scene image pass
   DrawQueue<UIRectDrawRequest> ui_rects;        // drawn by the UI image pass
   DrawQueue<LineDrawRequest> lines;             // drawn by the pixel pass
   DrawQueue<SceneFrameDrawRequest> scene_frames;  // drawn by the scene image pass
@@ -21,8 +22,8 @@ struct DrawQueues {
   // The requests of each image pass other than its images, of every kind: a
   // new one's `others_before`.
   uint32_t SceneOthersQueued() const {
-    return static_cast<uint32_t>(scene_rects.size() + scene_frames.size() + scene_lines.size() +
-                                 scene_circles.size());
+    return static_cast<uint32_t>(scene_rects.size() + scene_maps.size() + scene_frames.size() +
+                                 scene_lines.size() + scene_circles.size());
   }
   uint32_t UIOthersQueued() const {
     return static_cast<uint32_t>(ui_rects.size() + ui_frames.size() + ui_circles.size());

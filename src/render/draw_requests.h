@@ -38,6 +38,20 @@ struct UIImageDrawRequest {
   }
 };
 
+struct TileMap;
+// The layers of a map (tilemap/), drawn by the scene image pass among the
+// images and rectangles, as an image called at the same moment would be. The
+// map lives for the whole run.
+struct MapDrawRequest {
+  const TileMap* map = nullptr;
+  int32_t layer = -1;  // index into the map's layers; kAllMapLayers: every visible one
+  float x = 0, y = 0;  // world units, the map's top-left corner
+  int32_t sorting_order = 0;
+  uint32_t images_before = 0;  // as for the shapes below
+  uint32_t others_before = 0;
+};
+inline constexpr int32_t kAllMapLayers = -1;
+
 struct PixelDrawRequest {
   int32_t x = 0, y = 0, r = 0, g = 0, b = 0, a = 0;
 };

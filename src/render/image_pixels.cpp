@@ -9,7 +9,6 @@
 #include "base/game_folder.h"
 #include "base/regular_file.h"
 #include "render/image_cache.h"
-#include "render/image_header.h"
 
 namespace {
 std::unordered_map<SDL_Texture*, SDL_Surface*> texture_pixels;
@@ -19,26 +18,61 @@ std::string ImageFilePath(const std::string& name) {
   return GameFolder::ResourcePath(GameFolder::kImages, name);
 }
 
-SDL_Surface* LoadImageSurface(const std::string& path) {
-  SDL_RWops* file = OpenGameFileRW(path);
+SDL_Surface* DecodeImageFile(SDL_RWops* file, ImageFileProblem& problem, ImageHeader& header) {
+  header = ImageHeader{};
   if (file == nullptr) {
-    WarnSkippedFile(path);
+    problem = ImageFileProblem::kNotRegularFile;
     return nullptr;
   }
+  problem = ImageFileProblem::kUnknownFormat;
+  if (ReadImageHeader(file, header)) {
+    problem = header.width > kMaxImageSide || header.height > kMaxImageSide
+                  ? ImageFileProblem::kTooLarge
+                  : ImageFileProblem::kNone;
+  }
+  if (problem != ImageFileProblem::kNone) {
+    SDL_RWclose(file);
+    return nullptr;
+  }
+  SDL_Surface* surface = IMG_LoadTyped_RW(file, 1, header.type);
+  if (surface == nullptr) problem = ImageFileProblem::kUndecodable;
+  return surface;
+}
+
+std::string DescribeImageFileProblem(ImageFileProblem problem, const ImageHeader& header) {
+  switch (problem) {
+    case ImageFileProblem::kNone: return "";
+    case ImageFileProblem::kNotRegularFile: return "not a readable regular file";
+    case ImageFileProblem::kUnknownFormat: return "not a PNG, BMP, GIF, JPEG or QOI image";
+    case ImageFileProblem::kTooLarge:
+      return "declares " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+             " pixels, more than " + std::to_string(kMaxImageSide) + " a side";
+    case ImageFileProblem::kUndecodable: return std::string("cannot be decoded: ") + IMG_GetError();
+  }
+  return "";
+}
+
+SDL_Surface* LoadImageSurface(const std::string& path) {
+  ImageFileProblem problem = ImageFileProblem::kNone;
   ImageHeader header;
-  if (!ReadImageHeader(file, header)) {
-    std::cerr << "warning: image " << path << " is not a PNG, BMP, GIF, JPEG or QOI image; not drawn"
-              << std::endl;
-    SDL_RWclose(file);
-    return nullptr;
+  SDL_Surface* surface = DecodeImageFile(OpenGameFileRW(path), problem, header);
+  switch (problem) {
+    case ImageFileProblem::kNotRegularFile:
+      WarnSkippedFile(path);
+      break;
+    case ImageFileProblem::kUnknownFormat:
+      std::cerr << "warning: image " << path << " is "
+                << DescribeImageFileProblem(problem, header) << "; not drawn" << std::endl;
+      break;
+    case ImageFileProblem::kTooLarge:
+      std::cerr << "warning: image " << path << " " << DescribeImageFileProblem(problem, header)
+                << "; not drawn" << std::endl;
+      break;
+    case ImageFileProblem::kNone:
+    case ImageFileProblem::kUndecodable:
+      break;  // an undecodable image draws nothing, as it always has
   }
-  if (header.width > kMaxImageSide || header.height > kMaxImageSide) {
-    std::cerr << "warning: image " << path << " declares " << header.width << "x" << header.height
-              << " pixels, more than " << kMaxImageSide << " a side; not drawn" << std::endl;
-    SDL_RWclose(file);
-    return nullptr;
-  }
-  return IMG_LoadTyped_RW(file, 1, header.type);
+  return surface;
 }
 
 namespace {

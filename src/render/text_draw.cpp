@@ -1,6 +1,8 @@
 #include "render/text_draw.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <list>
@@ -40,6 +42,12 @@ struct CachedText {
   std::string key;
   SDL_Texture* texture;  // null: the text shows nothing
   size_t bytes;          // pixels at 4 bytes each, plus the key
+  // A line too long to render whole holds no texture under its own key: it
+  // keeps its whole size, and each part drawn is an entry of its own, keyed
+  // by the key and the line's x, whose texture starts `offset` pixels right of x.
+  bool long_line = false;
+  int width = 0, height = 0;  // of the whole line, for a long line
+  int offset = 0;
 };
 
 // The text side of rendering.
@@ -58,6 +66,8 @@ struct TextDrawState {
   std::unordered_map<std::string_view, std::list<CachedText>::iterator> textures;
   size_t texture_bytes = 0;
   size_t texture_budget = kTextTextureBudgetBytes;
+  int64_t max_whole_pixels = kMaxWholeTextPixels;
+  bool warned_cut = false;
   bool smooth = false;  // rendering.config's "text_smoothing"
 
   // Built per call; kept to reuse their storage.
@@ -103,17 +113,76 @@ void EvictTextTextures() {
   }
 }
 
-SDL_Texture* RenderTextTexture(const TextDrawRequest& request) {
+SDL_Texture* RenderTextTexture(TTF_Font* font, const char* content, SDL_Color color) {
   // No font, or text the font renderer refuses (an empty string): no texture.
-  if (request.font == nullptr) return nullptr;
-  SDL_Surface* surface =
-      text_state.smooth
-          ? TTF_RenderText_Blended(request.font, request.content.c_str(), request.color)
-          : TTF_RenderText_Solid(request.font, request.content.c_str(), request.color);
+  if (font == nullptr) return nullptr;
+  SDL_Surface* surface = text_state.smooth ? TTF_RenderText_Blended(font, content, color)
+                                           : TTF_RenderText_Solid(font, content, color);
   if (surface == nullptr) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(SdlRenderer(), surface);
   SDL_FreeSurface(surface);
   return texture;
+}
+
+// Puts a new entry first (the most recently drawn) and evicts past the budget.
+CachedText& CacheText(CachedText entry) {
+  entry.bytes += TextureBytes(entry.texture) + entry.key.size() + kTextEntryOverheadBytes;
+  text_state.texture_bytes += entry.bytes;
+  text_state.lru.push_front(std::move(entry));
+  text_state.textures.emplace(std::string_view(text_state.lru.front().key), text_state.lru.begin());
+  EvictTextTextures();
+  return text_state.lru.front();
+}
+
+// The cached entry under `key`, now the most recently drawn; null when none.
+CachedText* FindText(const std::string& key) {
+  auto found = text_state.textures.find(std::string_view(key));
+  if (found == text_state.textures.end()) return nullptr;
+  text_state.lru.splice(text_state.lru.begin(), text_state.lru, found->second);
+  return &*found->second;
+}
+
+int TextWidth(TTF_Font* font, const std::string& text) {
+  int width = 0, height = 0;
+  return TTF_SizeText(font, text.c_str(), &width, &height) == 0 ? width : 0;
+}
+
+// How many characters of `text` fit in `width` pixels.
+size_t CharactersWithin(TTF_Font* font, const char* text, int width) {
+  int extent = 0, count = 0;
+  if (TTF_MeasureText(font, text, width, &extent, &count) != 0 || count < 0) return 0;
+  return static_cast<size_t>(count);
+}
+
+// Renders the part of a long line that can fall inside the window, as an entry
+// keyed `key` whose offset places it where the whole line would have it. The
+// part starts and ends a margin of two line heights beyond the window, so
+// kerning and overhangs at the cut do not change what is visible; its offset
+// is where the whole line puts the part's last glyph, less the part's width.
+CachedText& CacheVisiblePart(const TextDrawRequest& request, int line_width,
+                             const std::string& key) {
+  const char* content = request.content.c_str();
+  const size_t length = std::strlen(content);  // the font renderer stops at a zero byte
+  const int margin = 2 * TTF_FontHeight(request.font);
+  const int64_t left = -static_cast<int64_t>(request.x) - margin;
+  const int64_t right = static_cast<int64_t>(OutputWidth()) - request.x + margin;
+  size_t first = 0;
+  size_t end = length;
+  if (left > 0) {
+    const int width = static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+    const size_t within = CharactersWithin(request.font, content, width);
+    first = within > 0 ? within - 1 : 0;
+  }
+  if (right < line_width) {
+    end = std::min(length, CharactersWithin(request.font, content, static_cast<int>(right)) + 2);
+  }
+  CachedText part{key, nullptr, 0};
+  if (first < end) {
+    const std::string piece(content + first, end - first);
+    part.texture = RenderTextTexture(request.font, piece.c_str(), request.color);
+    part.offset = TextWidth(request.font, std::string(content, end)) - TextWidth(request.font, piece);
+  }
+  return CacheText(std::move(part));
 }
 }  // namespace
 
@@ -168,30 +237,47 @@ void SetTextTextureBudget(size_t bytes) {
   EvictTextTextures();
 }
 
+void SetMaxWholeTextPixels(int64_t pixels) { text_state.max_whole_pixels = pixels; }
+
 void DrawText() {
   SDL_RenderSetScale(SdlRenderer(), 1.0f, 1.0f);
   for (const TextDrawRequest& request : text_state.queue) {
     BuildTextKey(text_state.text_key_buffer, request.content, request.font_key, request.color);
-    SDL_Texture* texture = nullptr;
-    auto found = text_state.textures.find(std::string_view(text_state.text_key_buffer));
-    if (found != text_state.textures.end()) {
-      // Now the most recent.
-      text_state.lru.splice(text_state.lru.begin(), text_state.lru, found->second);
-      texture = found->second->texture;
-    } else {
-      texture = RenderTextTexture(request);
-      const size_t bytes =
-          TextureBytes(texture) + text_state.text_key_buffer.size() + kTextEntryOverheadBytes;
-      text_state.lru.push_front(CachedText{text_state.text_key_buffer, texture, bytes});
-      text_state.textures.emplace(std::string_view(text_state.lru.front().key),
-                                  text_state.lru.begin());
-      text_state.texture_bytes += bytes;
-      EvictTextTextures();
+    CachedText* entry = FindText(text_state.text_key_buffer);
+    if (entry == nullptr) {
+      // First drawn (or drawn again after eviction): whole, unless too long.
+      CachedText line{text_state.text_key_buffer, nullptr, 0};
+      int width = 0, height = 0;
+      if (request.font != nullptr && request.content.c_str()[0] != '\0' &&
+          TTF_SizeText(request.font, request.content.c_str(), &width, &height) == 0 &&
+          static_cast<int64_t>(width) * height > text_state.max_whole_pixels) {
+        line.long_line = true;
+        line.width = width;
+        line.height = height;
+      } else {
+        line.texture = RenderTextTexture(request.font, request.content.c_str(), request.color);
+      }
+      entry = &CacheText(std::move(line));
     }
+    if (entry->long_line) {
+      // Nothing of it can show: no part to render.
+      if (request.x >= OutputWidth() || static_cast<int64_t>(request.x) + entry->width <= 0 ||
+          request.y >= OutputHeight() || static_cast<int64_t>(request.y) + entry->height <= 0) {
+        continue;
+      }
+      const int line_width = entry->width;
+      text_state.text_key_buffer.push_back('@');
+      AppendNumber(text_state.text_key_buffer, request.x);
+      entry = FindText(text_state.text_key_buffer);
+      if (entry == nullptr) {
+        entry = &CacheVisiblePart(request, line_width, text_state.text_key_buffer);
+      }
+    }
+    SDL_Texture* texture = entry->texture;
     if (texture == nullptr) continue;
     int width = 0, height = 0;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0) continue;
-    const SDL_Rect destination{request.x, request.y, width, height};
+    const SDL_Rect destination{request.x + entry->offset, request.y, width, height};
     SDL_RenderCopy(SdlRenderer(), texture, nullptr, &destination);
   }
   text_state.queue.clear();
@@ -208,6 +294,15 @@ void Draw(std::string_view content, float x, float y, std::string_view font_name
   TTF_Font* font = GetFont(font_name, size);  // a missing font ends the run here
 
   TextDrawRequest& request = text_state.queue.Append();
+  if (content.size() > kMaxTextBytes) {
+    if (!text_state.warned_cut) {
+      std::cerr << "warning: Text.Draw of " << content.size() << " bytes draws its first "
+                << kMaxTextBytes << " only; longer texts are cut without further warning"
+                << std::endl;
+      text_state.warned_cut = true;
+    }
+    content = content.substr(0, kMaxTextBytes);
+  }
   request.content.assign(content);
   request.font = font;
   BuildFontKey(request.font_key, font_name, size);

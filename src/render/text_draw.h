@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,17 @@ TTF_Font* GetFont(std::string_view font_name, int size);
 void BuildTextKey(std::string& key, const std::string& content, const std::string& font_key,
                   SDL_Color color);
 
+// A line whose rendering would take more pixels than this is rendered only
+// where the window can show it (with a margin of two line heights on either
+// side, which keeps the glyphs at the cut as they are in the whole line), so
+// its cost follows the window, not its length: rendered whole, 30,000
+// characters at 100 points took gigabytes. The pixels shown are the same.
+inline constexpr int64_t kMaxWholeTextPixels = 4194304;  // 2048 x 2048
+
+// Text.Draw keeps this many bytes of a text at most; the rest is cut, with one
+// warning per run. Text.Measure still measures the whole text.
+inline constexpr size_t kMaxTextBytes = 65536;
+
 // Bytes of text textures the cache may keep (4 bytes a pixel, plus a little
 // per entry); beyond it the least recently drawn are evicted.
 inline constexpr size_t kTextTextureBudgetBytes = 8 * 1024 * 1024;
@@ -38,6 +51,8 @@ size_t TextTextureCount();
 size_t TextTextureBytes();
 // Changes the text texture budget (kTextTextureBudgetBytes at start), evicting at once; for tests.
 void SetTextTextureBudget(size_t bytes);
+// Changes kMaxWholeTextPixels, for tests that compare both ways of drawing.
+void SetMaxWholeTextPixels(int64_t pixels);
 
 namespace Text {
 // Window pixels of the top-left corner; the font is resolved at this call.

@@ -1,6 +1,7 @@
 #include "scripting/component.h"
 
 #include "base/process_exit.h"
+#include "scripting/event_bus.h"
 #include "scripting/actor_id_stack.h"
 #include "scripting/lua_binding.h"
 #include "scripting/native_component.h"
@@ -58,6 +59,7 @@ void ApplyComponentOverrides(const ComponentRef& component, const rapidjson::Val
 void ReleaseComponent(const ComponentRef& component) {
   lua_State* L = LuaState();
   if (L == nullptr || component == nullptr) return;
+  EndSubscriptionsOf(*component);
   component->Push();  // stack: component
   size_t bytes = 0;
   for (const NativeComponentType& native : NativeComponentTypes()) {

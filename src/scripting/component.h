@@ -34,8 +34,9 @@ void ApplyComponentOverrides(const ComponentRef& component, const rapidjson::Val
                              const std::string& key, const std::string& path);
 
 // The actor has let go of the component (destroyed, removed, purged, released
-// at exit). A native one is now freed by Lua's collector once no script holds
-// it; the collector is told about the memory the object holds, which its small
-// userdata hides, so that dropped components are collected at the pace of that
-// memory instead of piling up.
+// at exit), after its OnDestroy: its event subscriptions end here, so no
+// publish calls it again. A native one is now freed by Lua's collector once no
+// script holds it; the collector is told about the memory the object holds,
+// which its small userdata hides, so that dropped components are collected at
+// the pace of that memory instead of piling up.
 void ReleaseComponent(const ComponentRef& component);

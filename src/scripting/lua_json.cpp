@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -189,57 +189,85 @@ class Encoder {
   std::vector<const void*> open_tables_;  // the tables between the root and here
 };
 
-// True when the value and everything in it nests at most kMaxJsonValueDepth deep.
-bool WithinDepth(const rapidjson::Value& value, int depth) {
-  if (value.IsArray() || value.IsObject()) {
-    if (depth > kMaxJsonValueDepth) return false;
-  }
-  if (value.IsArray()) {
-    for (const auto& item : value.GetArray()) {
-      if (!WithinDepth(item, depth + 1)) return false;
-    }
-  } else if (value.IsObject()) {
-    for (const auto& member : value.GetObject()) {
-      if (!WithinDepth(member.value, depth + 1)) return false;
-    }
-  }
-  return true;
-}
+// Builds the Lua value while RapidJSON reads, so no document is held: each
+// container being read is a table on the Lua stack (an object's member name
+// above it while its value is read). Numbers arrive as text: integers within a
+// Lua integer become integers, others go through strtod, which rounds
+// correctly, so a float reads back as the float that was written.
+class LuaValueBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LuaValueBuilder> {
+ public:
+  explicit LuaValueBuilder(lua_State* L) : L_(L) {}
 
-void Push(lua_State* L, const rapidjson::Value& value) {
-  luaL_checkstack(L, 3, "loading a deeply nested value");
-  if (value.IsNull()) {
-    lua_pushnil(L);
-  } else if (value.IsBool()) {
-    lua_pushboolean(L, value.GetBool() ? 1 : 0);
-  } else if (value.IsInt64()) {
-    lua_pushinteger(L, value.GetInt64());
-  } else if (value.IsNumber()) {
-    lua_pushnumber(L, value.GetDouble());  // a fraction, or beyond a Lua integer
-  } else if (value.IsString()) {
-    lua_pushlstring(L, value.GetString(), value.GetStringLength());
-  } else if (value.IsArray()) {
-    lua_createtable(L, static_cast<int>(std::min<rapidjson::SizeType>(value.Size(), 1 << 20)), 0);
-    lua_Integer i = 1;
-    for (const auto& item : value.GetArray()) {
-      Push(L, item);              // stack: ..., table, item
-      lua_rawseti(L, -2, i++);    // stack: ..., table
-    }
-  } else {
-    lua_createtable(L, 0, static_cast<int>(std::min<rapidjson::SizeType>(value.MemberCount(), 1 << 20)));
-    for (const auto& member : value.GetObject()) {
-      const std::string_view name(member.name.GetString(), member.name.GetStringLength());
-      lua_Integer key = 0;
-      if (ReadsAsInteger(name, key)) {
-        lua_pushinteger(L, key);  // stack: ..., table, key
-      } else {
-        lua_pushlstring(L, name.data(), name.size());
-      }
-      Push(L, member.value);  // stack: ..., table, key, value
-      lua_rawset(L, -3);      // stack: ..., table
-    }
+  bool Null() {
+    lua_pushnil(L_);
+    return Place();
   }
-}
+  bool Bool(bool value) {
+    lua_pushboolean(L_, value ? 1 : 0);
+    return Place();
+  }
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    const std::string_view number(text, length);
+    lua_Integer integer = 0;
+    if (ReadsAsInteger(number, integer)) {
+      lua_pushinteger(L_, integer);
+    } else {
+      lua_pushnumber(L_, std::strtod(std::string(number).c_str(), nullptr));
+    }
+    return Place();
+  }
+  bool String(const char* text, rapidjson::SizeType length, bool) {
+    lua_pushlstring(L_, text, length);
+    return Place();
+  }
+  bool StartObject() { return Open(false); }
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    lua_Integer key = 0;
+    if (ReadsAsInteger(std::string_view(text, length), key)) {
+      lua_pushinteger(L_, key);  // stack: ..., table, key
+    } else {
+      lua_pushlstring(L_, text, length);
+    }
+    return true;
+  }
+  bool EndObject(rapidjson::SizeType) { return Close(); }
+  bool StartArray() { return Open(true); }
+  bool EndArray(rapidjson::SizeType) { return Close(); }
+
+ private:
+  struct Container {
+    bool is_array;
+    lua_Integer next_index;
+  };
+
+  bool Open(bool is_array) {
+    if (containers_.size() >= static_cast<size_t>(kMaxJsonValueDepth)) return false;
+    if (!lua_checkstack(L_, 4)) return false;
+    lua_newtable(L_);  // stack: ..., table
+    containers_.push_back({is_array, 1});
+    return true;
+  }
+
+  bool Close() {
+    containers_.pop_back();
+    return Place();
+  }
+
+  // Puts the value on top into the container below it (the root stays).
+  bool Place() {
+    if (containers_.empty()) return true;
+    Container& container = containers_.back();
+    if (container.is_array) {
+      lua_rawseti(L_, -2, container.next_index++);  // stack: ..., table
+    } else {
+      lua_rawset(L_, -3);  // stack: ..., table
+    }
+    return true;
+  }
+
+  lua_State* L_;
+  std::vector<Container> containers_;
+};
 }  // namespace
 
 std::string EncodeLuaValueAsJson(lua_State* L, int index, size_t max_bytes) {
@@ -248,16 +276,19 @@ std::string EncodeLuaValueAsJson(lua_State* L, int index, size_t max_bytes) {
 }
 
 bool PushJsonAsLuaValue(lua_State* L, std::string_view text) {
-  rapidjson::Document document;
-  // The iterative parser takes any nesting without recursion; the depth is then
-  // checked before anything reaches Lua. A memory stream, unlike Parse(text),
-  // skips no byte-order mark, and it reads a NUL byte as the end: all of the
-  // text must have been read.
+  const int top = lua_gettop(L);
+  // The iterative reader takes any nesting without recursion. A memory stream,
+  // unlike a string stream, skips no byte-order mark, and reads a NUL byte as
+  // the end: all of the text must have been read.
   rapidjson::MemoryStream stream(text.data(), text.size());
-  document.ParseStream<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(stream);
-  if (document.HasParseError() || stream.Tell() != text.size() || !WithinDepth(document, 1)) {
+  rapidjson::Reader reader;
+  LuaValueBuilder builder(L);
+  const rapidjson::ParseResult result =
+      reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+                   rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
+  if (result.IsError() || stream.Tell() != text.size()) {
+    lua_settop(L, top);
     return false;
   }
-  Push(L, document);
   return true;
 }

@@ -7,7 +7,7 @@
 
 struct lua_State;
 
-// Tables nested deeper than this are refused both ways: no C stack can overflow.
+// Tables nested deeper than this are refused both ways: no stack can overflow.
 constexpr int kMaxJsonValueDepth = 100;
 
 // Encodes the value at `index`. A table whose keys are exactly 1..n becomes an

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/game_folder.h"
+
 namespace {
 constexpr size_t kMaxNameLength = 64;
 
@@ -38,7 +40,7 @@ std::string GameIdFromTitle(std::string_view title) {
 std::string ChooseSaveFolder(const SaveFolderInputs& inputs, std::string& problem) {
   problem.clear();
   if (!inputs.save_dir.empty()) return inputs.save_dir;
-  if (inputs.harness) return "saves";
+  if (inputs.harness) return GameFolder::kHarnessSavesFolder;
   std::string data_home;
   // The base directory specification says a relative XDG_DATA_HOME is invalid
   // and must be ignored.

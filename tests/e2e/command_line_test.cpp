@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "game_run.h"
 
@@ -87,4 +91,81 @@ TEST(Record, UnwritableFileExits2BeforeTheGameRuns) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "troupe: cannot write the recording no/such/folder/rec.txt: No such file or directory\n");
+}
+
+struct RefusedRecordingCase {
+  std::string what;
+  std::vector<std::string> args;
+  std::function<void(const std::filesystem::path&)> prepare;
+  std::string target;  // in the error line
+  std::string reason;
+};
+
+// A target that is not a regular file, or that is the replay file the run is
+// about to read, is refused at once (a FIFO used to block start-up for ever,
+// the replay used to be emptied before it was read), and the replay is intact.
+TEST(Record, TargetsThatWouldLoseInputAreRefusedBeforeTheGameRuns) {
+  namespace fs = std::filesystem;
+  const std::string replay = "0;768,4\n1;769,4\n2;256\n";
+  const std::string is_replay = "it is the replay file this run reads (sdl_user_input.txt)";
+  const std::vector<RefusedRecordingCase> cases = {
+      {"FIFO", {"--record", "rec.fifo"}, [](const fs::path& d) { MakeFifo(d / "rec.fifo"); },
+       "rec.fifo", "not a regular file"},
+      {"device", {"--record", "/dev/full"}, nullptr, "/dev/full", "not a regular file"},
+      {"folder", {"--record", "recs"}, [](const fs::path& d) { fs::create_directory(d / "recs"); },
+       "recs", "not a regular file"},
+      {"the replay file", {"--record", "sdl_user_input.txt"}, nullptr, "sdl_user_input.txt", is_replay},
+      {"the replay file spelt another way", {"--record", "./recs/../sdl_user_input.txt"},
+       [](const fs::path& d) { fs::create_directory(d / "recs"); }, "./recs/../sdl_user_input.txt", is_replay},
+      {"a hard link to the replay file", {"--record", "alias.txt"},
+       [](const fs::path& d) { fs::create_hard_link(d / "sdl_user_input.txt", d / "alias.txt"); },
+       "alias.txt", is_replay},
+  };
+  for (const RefusedRecordingCase& c : cases) {
+    GameRun run = RunGame("record_keys",
+                          {.replay = replay, .args = c.args, .timeout_seconds = 20, .prepare = c.prepare});
+    EXPECT_FALSE(run.timed_out) << c.what;
+    EXPECT_EQ(run.exit_code, 2) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_EQ(run.err, "troupe: cannot write the recording " + c.target + ": " + c.reason + "\n") << c.what;
+    EXPECT_EQ(run.ReadFile("sdl_user_input.txt"), replay) << c.what;
+    EXPECT_EQ(run.FrameCount(), 0) << c.what;
+  }
+}
+
+// A write that fails mid-run (here the file may not grow beyond 4096 bytes, as
+// on a full disk) is said once at once, with the frame; recording stops, the
+// game runs on to its end, and the run exits with 1.
+TEST(Record, AFailedWriteStopsTheRecordingAndTheRunExits1) {
+  constexpr long kLimit = 4096;
+  std::string replay;
+  std::string recording;  // what a recording without a limit holds
+  for (int frame = 1; frame <= 400; ++frame) {
+    const std::string line = std::to_string(frame) + ";1024," + std::to_string(frame) + ",5\n";
+    replay += line;
+    recording += line;
+  }
+  replay += "401;768,41\n";
+  recording += "401;768,41\n";
+  // The first line that does not fit whole is the one whose write fails.
+  int failing_frame = 0;
+  for (size_t end = 0, frame = 1;; ++frame) {
+    end = recording.find('\n', end) + 1;
+    if (static_cast<long>(end) > kLimit) {
+      failing_frame = static_cast<int>(frame);
+      break;
+    }
+  }
+  GameRun run = RunGame("record_keys", {.env = {{"TROUPE_DISCARD_FRAMES", "1"}},
+                                        .replay = replay,
+                                        .args = {"--record", "rec.txt"},
+                                        .timeout_seconds = 30,
+                                        .file_size_limit_bytes = kLimit});
+  ASSERT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "ready\n401 quit\n");
+  EXPECT_EQ(run.err, "troupe: cannot write the recording rec.txt at frame " +
+                         std::to_string(failing_frame) +
+                         ": File too large; recording stopped, the run will exit with code 1\n");
+  EXPECT_EQ(run.ReadFile("rec.txt"), recording.substr(0, kLimit));
 }

@@ -112,6 +112,12 @@ void Execute(GameRun& run, const GameRunOptions& options) {
         setrlimit(RLIMIT_AS, &limit);
       }
     }
+    if (options.file_size_limit_bytes > 0) {
+      signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
+      const rlim_t bytes = static_cast<rlim_t>(options.file_size_limit_bytes);
+      const struct rlimit limit{bytes, bytes};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> argv{const_cast<char*>("troupe")};
     for (const std::string& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

@@ -31,6 +31,9 @@ struct GameRunOptions {
   // rules such a limit out, fails any single allocation above a quarter of it
   // and any resident size above twice it.
   int memory_limit_mb = 0;
+  // When set, no file the run writes may grow beyond this many bytes: a write
+  // past it fails with "File too large", as on a full disk.
+  long file_size_limit_bytes = 0;
 };
 
 struct GameRun {

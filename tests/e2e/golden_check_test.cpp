@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <regex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "game_run.h"
 
@@ -172,4 +177,93 @@ TEST(GoldenCheck, NothingToCompareOrNoGameExits2) {
   GameRun no_game = RunGame("does_not_exist", Check());
   EXPECT_EQ(no_game.exit_code, 2);
   EXPECT_EQ(no_game.err, "troupe: game holds no game (no resources/ folder)\n");
+}
+
+namespace {
+// A PNG signature and header declaring `side` x `side` pixels, padded to 200 bytes.
+std::string PngDeclaring(uint32_t side) {
+  std::string png = std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16);
+  for (int copy = 0; copy < 2; ++copy) {
+    for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((side >> shift) & 0xFF);
+  }
+  png += std::string("\x08\x02\x00\x00\x00", 5);
+  return png + std::string(200 - png.size(), '\0');
+}
+
+struct BadGoldenCase {
+  std::string what;
+  std::function<void(const fs::path&)> replace;  // given the golden frame 4's path
+  std::string reason;
+};
+}  // namespace
+
+// Golden frames are read like resources: a FIFO used to hang the check, a
+// 200-byte PNG to cost gigabytes (or abort the sanitizer build). Each is now a
+// frame that cannot be read, within a time and memory limit.
+TEST(GoldenCheck, GoldenFilesAreReadLikeResources) {
+  const std::vector<BadGoldenCase> cases = {
+      {"FIFO", [](const fs::path& p) { fs::remove(p); MakeFifo(p); }, "not a readable regular file"},
+      {"40000 pixels a side", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << PngDeclaring(40000); },
+       "declares 40000x40000 pixels, more than 16384 a side"},
+      {"1000000 pixels a side", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << PngDeclaring(1000000); },
+       "declares 1000000x1000000 pixels, more than 16384 a side"},
+  };
+  for (const BadGoldenCase& c : cases) {
+    GameRun game = UpdatedGame();
+    ASSERT_EQ(game.exit_code, 0) << game.err;
+    c.replace(game.dir / "game/golden/frame_00004.png");
+    GameRunOptions options = Check();
+    options.timeout_seconds = 30;
+    options.memory_limit_mb = 512;
+    GameRun check = RerunGame(game, options);
+    EXPECT_FALSE(check.timed_out) << c.what;
+    EXPECT_EQ(check.exit_code, 1) << c.what << "\n" << check.err;
+    EXPECT_EQ(check.out, "frame 2: ok\nframe 4: cannot read game/golden/frame_00004.png: " + c.reason +
+                             "\nframe 6: ok\nframe 8: ok\n1 of 4 frames differ\n")
+        << c.what;
+  }
+}
+
+// --update never puts a partial file in place of a good one: a golden frame
+// that is a link to /dev/full is refused and kept (it used to be reported as
+// written), the others are written, and the exit code says one failed.
+TEST(GoldenCheck, UpdateRefusesGoldenFilesThatAreNotRegular) {
+  GameRun game = UpdatedGame();
+  ASSERT_EQ(game.exit_code, 0) << game.err;
+  const fs::path full = game.dir / "game/golden/frame_00004.png";
+  fs::remove(full);
+  fs::create_symlink("/dev/full", full);
+  GameRun update = RerunGame(game, Check({"--update"}));
+  EXPECT_EQ(update.exit_code, 1) << update.err;
+  EXPECT_EQ(update.out,
+            "frame 2: written to game/golden/frame_00002.png\n"
+            "frame 4: cannot write game/golden/frame_00004.png: not a regular file\n"
+            "frame 6: written to game/golden/frame_00006.png\n"
+            "frame 8: written to game/golden/frame_00008.png\n"
+            "3 of 4 golden frames written\n");
+  EXPECT_EQ(fs::read_symlink(full), "/dev/full");
+}
+
+// On a full disk (no file may grow beyond 4000 bytes; a captured frame takes
+// 9270) the frames cannot be captured: each is reported as a capture failure,
+// the golden frames stay as they were, and the exit code is 1.
+TEST(GoldenCheck, CaptureFailuresAreReportedAsSuch) {
+  GameRun game = UpdatedGame();
+  ASSERT_EQ(game.exit_code, 0) << game.err;
+  const std::string before = game.ReadFile("game/golden/frame_00004.png");
+  for (bool update : {false, true}) {
+    GameRunOptions options = Check(update ? std::vector<std::string>{"--update"} : std::vector<std::string>{});
+    options.file_size_limit_bytes = 4000;
+    GameRun run = RerunGame(game, options);
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    const std::regex failed("frame [2468]: capture failed: the saved frame cannot be decoded: [^\n]+\n");
+    std::string out = run.out;
+    for (int frame = 0; frame < 4; ++frame) {
+      std::smatch line;
+      ASSERT_TRUE(std::regex_search(out, line, failed, std::regex_constants::match_continuous)) << run.out;
+      out = line.suffix();
+    }
+    EXPECT_EQ(out, update ? "0 of 4 golden frames written\n" : "4 of 4 frames differ\n");
+    EXPECT_EQ(game.ReadFile("game/golden/frame_00004.png"), before);
+  }
 }

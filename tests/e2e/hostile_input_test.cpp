@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL_ttf.h>
+
 #include "game_run.h"
 
 // Hostile or careless game folders and scripts: each run must end in order,
@@ -127,6 +129,71 @@ end }
   ASSERT_EQ(run.FrameCount(), 2);
   EXPECT_GT(CountPixels(LoadFrame(run, 0), kBlack), 1000);
   EXPECT_EQ(CountPixels(LoadFrame(run, 1), kWhite), 640 * 360);
+}
+
+// One line of 30,000 characters at 100 points took 21 s and 3.1 GB a frame, and
+// 100,000 ended in a crash: the whole line was rendered though the window shows
+// 640 pixels of it. Now it costs what the window shows, with the pixels the
+// font renderer gives the line (checked against the renderer itself here: a
+// run of W is periodic, so any stretch of it is a stretch of a short run). The
+// 100,000-byte line is cut to 65,536 with one warning; Text.Measure still
+// measures all of it.
+TEST(HostileInput, LongTextLinesCostWhatTheWindowShows) {
+  const std::string probe = R"lua(
+local line = string.rep("W", 30000)
+local longer = string.rep("W", 100000)
+Probe = { OnUpdate = function(self)
+  local frame = Application.GetFrame()
+  if frame == 0 then Text.Draw(line, 0, 0, "DejaVuSans", 100, 0, 0, 0, 255)
+  elseif frame == 1 then Text.Draw(longer, 0, 100, "DejaVuSans", 100, 0, 0, 0, 255)
+  elseif frame == 2 then Text.Draw(line, -1000000, 0, "DejaVuSans", 100, 0, 0, 0, 255)
+  elseif frame == 3 then
+    Text.Draw(longer, 0, 100, "DejaVuSans", 100, 0, 0, 0, 255)
+    local size = Text.Measure(longer, "DejaVuSans", 100)
+    Debug.Log(string.format("%d %d", size.x, size.y))
+  else Application.Quit() end
+end }
+)lua";
+  GameRun run = RunBoundedProbe(probe);
+  ASSERT_FALSE(run.timed_out);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "warning: Text.Draw of 100000 bytes draws its first 65536 only; longer texts are cut "
+            "without further warning\n");
+  ASSERT_EQ(run.FrameCount(), 4);
+
+  // The font renderer's own picture of a short run of W, and its measure of the long one.
+  ASSERT_EQ(TTF_Init(), 0);
+  const std::string font_path = std::string(TROUPE_GAMES_DIR) + "/" + kGame + "/resources/fonts/DejaVuSans.ttf";
+  TTF_Font* font = TTF_OpenFont(font_path.c_str(), 100);
+  ASSERT_NE(font, nullptr);
+  SDL_Surface* run_of_w = TTF_RenderText_Solid(font, std::string(12, 'W').c_str(), SDL_Color{0, 0, 0, 255});
+  ASSERT_NE(run_of_w, nullptr);
+  int advance = 0, width = 0, height = 0;
+  ASSERT_EQ(TTF_GlyphMetrics32(font, 'W', nullptr, nullptr, nullptr, nullptr, &advance), 0);
+  ASSERT_EQ(TTF_SizeText(font, std::string(100000, 'W').c_str(), &width, &height), 0);
+  EXPECT_EQ(run.out, std::to_string(width) + " " + std::to_string(height) + "\n");
+  ASSERT_GE(run_of_w->w, 640 + 3 * advance);
+  // The frame's pixel at (x, y) against the run's pixel at (x + shift, y - top).
+  auto expect_run = [&](int frame, int top, int shift) {
+    const Bitmap picture = LoadFrame(run, frame);
+    int differing = 0;
+    for (int y = 0; y < 360; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const int row = y - top;
+        const bool inked = row >= 0 && row < run_of_w->h &&
+                           static_cast<const Uint8*>(run_of_w->pixels)[row * run_of_w->pitch + x + shift] != 0;
+        if (picture.At(x, y) != (inked ? kBlack : kWhite)) ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "frame " << frame;
+  };
+  expect_run(0, 0, 0);
+  expect_run(1, 100, 0);
+  expect_run(2, 0, advance + 1000000 % advance);
+  expect_run(3, 100, 0);
+  SDL_FreeSurface(run_of_w);
+  TTF_CloseFont(font);
 }
 
 // The font library is up before the component files run, so a font opened at
@@ -270,6 +337,16 @@ const SkippedFileCase kSkippedFiles[] = {
     {"image declaring a million pixels a side", "Image.DrawUI('huge', 0, 0)", nullptr,
      "warning: image resources/images/huge.png declares 1000000x1000000 pixels, more than 16384 a "
      "side; not drawn\n"},
+    {"GIF of 29 bytes whose frame is 20000 pixels a side", "Image.DrawUI('bigframe', 0, 0)",
+     [](const fs::path& d) {
+       // A 16 x 16 screen and one frame declaring 20000 x 20000 (the decoder
+       // allocates the frame at its own size).
+       std::ofstream(d / "resources/images/bigframe.png", std::ios::binary)
+           << std::string("GIF89a\x10\x00\x10\x00\x00\x00\x00", 13)
+           << std::string(",\0\0\0\0\x20\x4E\x20\x4E\x00\x02\x02\x4C\x01\x00;", 16);
+     },
+     "warning: image resources/images/bigframe.png declares 20000x20000 pixels, more than 16384 "
+     "a side; not drawn\n"},
     {"clip is /dev/zero, outside harness mode", "Audio.Play(0, 'zero', false)",
      [](const fs::path& d) { MakeLink(d / "resources/audio/zero.wav", "/dev/zero"); },
      "warning: skipping resources/audio/zero.wav: not a readable regular file\n", false},

@@ -18,6 +18,11 @@ class EventBusTest : public ::testing::Test {
     luaL_openlibs(L);
     luab::EnableExceptions(L);
     RegisterEventApi(L);
+    // End(component): what the engine does once a component has gone.
+    lua_register(L, "End", [](lua_State* state) {
+      EndSubscriptionsOf(luab::LuaRef::FromStack(state, 1));
+      return 0;
+    });
     Run(R"(
       log = {}
       function Log(text) log[#log + 1] = text end
@@ -249,4 +254,54 @@ TEST_F(EventBusTest, EventTypeConvertsLikeAnyStringArgument) {
   ASSERT_EQ(Run("Event.Publish('5', 'a') Event.Publish(5, 'b') Event.Publish('', 'c') "
                 "Event.Publish(true, 'd')"), "");
   EXPECT_EQ(Logged(), "fivea,fiveb,emptyc,emptyd");
+}
+
+// A component that ends loses every subscription it is the component of, in
+// every list, applied or queued; other components keep theirs (even with the
+// same function) in their order, and values that are no table or userdata
+// end nothing.
+TEST_F(EventBusTest, EndingAComponentEndsItsSubscriptionsOnly) {
+  ASSERT_EQ(Run(R"(
+    a = {name = "a"} b = {name = "b"}
+    function Handle(self, e) Log(self.name .. e) end
+    Event.Subscribe("e", a, Handle) Event.Subscribe("e", b, Handle) Event.Subscribe("e", a, Handle)
+    Event.Subscribe("f", a, Handle) Event.Subscribe("f", 7, function(self, e) Log(self .. e) end)
+  )"), "");
+  Frame();
+  ASSERT_EQ(Run("Event.Subscribe('f', a, Handle) End(a) End(7) End('b') Event.Publish('e', 1) Event.Publish('f', 2)"), "");
+  EXPECT_EQ(Logged(), "b1,72");
+  Frame();  // the queued subscription of `a` went with it
+  ASSERT_EQ(Run("Event.Publish('f', 3) Event.Subscribe('e', a, Handle)"), "");
+  EXPECT_EQ(Logged(), "73");
+  Frame();  // a later subscription of the same table counts again
+  ASSERT_EQ(Run("Event.Publish('e', 4)"), "");
+  EXPECT_EQ(Logged(), "b4,a4");
+}
+
+// Ending during a publish (an OnDestroy run by a quit inside a subscriber)
+// stops that very publish from reaching the ended component; the rest go on.
+TEST_F(EventBusTest, EndingDuringAPublishSkipsTheRestOfItsCalls) {
+  ASSERT_EQ(Run(R"(
+    a = {name = "a"} b = {name = "b"}
+    function Handle(self, e) Log(self.name .. e) end
+    Event.Subscribe("e", b, function(self, e) Log("b" .. e) End(a) Event.Publish("inner", e) end)
+    Event.Subscribe("e", a, Handle)
+    Event.Subscribe("inner", a, Handle)
+    Event.Subscribe("e", b, Handle)
+  )"), "");
+  Frame();
+  ASSERT_EQ(Run("Event.Publish('e', 1)"), "");
+  EXPECT_EQ(Logged(), "b1,b1");
+  ASSERT_EQ(Run("Event.Publish('e', 2) Event.Publish('inner', 3)"), "");
+  EXPECT_EQ(Logged(), "b2,b2");
+}
+
+// A component that never subscribed ends at the cost of one lookup.
+TEST_F(EventBusTest, EndingAComponentWithoutSubscriptionsAllocatesNothing) {
+  ASSERT_EQ(Run("c = {} other = {} Event.Subscribe('e', other, print)"), "");
+  Frame();
+  const luab::LuaRef component = luab::LuaRef::Global(L, "c");
+  const int64_t before = HeapAllocations();
+  for (int i = 0; i < 100; ++i) EndSubscriptionsOf(component);
+  EXPECT_EQ(HeapAllocations(), before);
 }

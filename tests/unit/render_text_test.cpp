@@ -135,3 +135,48 @@ TEST_F(TextCacheTest, BudgetEvictsLeastRecentlyDrawnAndRedrawsTheSame) {
   EXPECT_LE(TextTextureBytes(), one_text * 2);
   SetTextTextureBudget(kTextTextureBudgetBytes);
 }
+
+// A line too long to render whole is rendered where the window can show it,
+// with the same pixels: drawn both ways at many places (part off the left edge,
+// off the right, off both), the window holds the same picture.
+TEST_F(TextCacheTest, LongLinesDrawOnlyTheVisiblePartWithTheSamePixels) {
+  SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 300, 60, 32, SDL_PIXELFORMAT_RGBA8888);
+  ASSERT_NE(wide, nullptr);
+  SetSdlRenderer(SDL_CreateSoftwareRenderer(wide));
+  SetOutputSize(300, 60);
+  const std::string line =
+      "AVAVAV To Wa LT Yo. jWWWWW fi fl ffi AVAVAVAV Te; the quick brown fox jumps over the "
+      "lazy dog, 0123456789 (jj) [Tj] {VA} ~~~ WAVE after WAVE 'quoted' \"double\" @#%&*";
+  // Black over white: what the text covers, as a mask.
+  auto draw = [&](int64_t max_whole_pixels, int x, int y, int size) {
+    SetMaxWholeTextPixels(max_whole_pixels);
+    SDL_SetRenderDrawColor(SdlRenderer(), 255, 255, 255, 255);
+    SDL_RenderClear(SdlRenderer());
+    // Another colour each way, so that neither way reuses the other's texture.
+    Text::Draw(line, static_cast<float>(x), static_cast<float>(y), "DejaVuSans",
+               static_cast<float>(size), 0, 0, max_whole_pixels > 100000 ? 0 : 1, 255);
+    DrawText();
+    std::string mask(static_cast<size_t>(wide->w) * wide->h, '.');
+    for (int row = 0; row < wide->h; ++row) {
+      const auto* pixels = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(wide->pixels) + row * wide->pitch);
+      for (int column = 0; column < wide->w; ++column) {
+        if (pixels[column] != 0xFFFFFFFFu) mask[static_cast<size_t>(row) * wide->w + column] = '#';
+      }
+    }
+    return mask;
+  };
+  int compared = 0;
+  for (int size : {16, 37}) {
+    for (int x : {0, 13, 250, -1, -97, -400, -1234, -2500}) {
+      for (int y : {0, 20, -10}) {
+        const std::string whole = draw(int64_t{1} << 40, x, y, size);
+        const std::string part = draw(1000, x, y, size);
+        EXPECT_EQ(part, whole) << "size " << size << " x " << x << " y " << y;
+        if (whole.find('#') != std::string::npos) ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 30);  // most of the cases show some text
+  SetMaxWholeTextPixels(kMaxWholeTextPixels);
+  SetSdlRenderer(nullptr);
+}

@@ -232,6 +232,8 @@ TEST_F(LuaJson, ReadingKeepsIntegersAndIntegerKeys) {
   EXPECT_TRUE(Check("7", "math.type(v) == 'integer' and v == 7"));
   EXPECT_TRUE(Check("7.0", "math.type(v) == 'float' and v == 7"));
   EXPECT_TRUE(Check("18446744073709551615", "math.type(v) == 'float'"));
+  EXPECT_TRUE(Check("0e48", "math.type(v) == 'float' and v == 0"));
+  EXPECT_TRUE(Check("-0", "math.type(v) == 'float' and 1 / v < 0"));
   EXPECT_TRUE(Check("[1,[2,3]]", "#v == 2 and v[2][2] == 3"));
   EXPECT_TRUE(Check("{\"1\":\"a\",\"-3\":\"b\",\"01\":\"c\",\"x\":1}",
                     "v[1] == 'a' and v[-3] == 'b' and v['01'] == 'c' and v.x == 1"));
@@ -259,6 +261,8 @@ TEST_F(LuaJson, EveryValueComesBackAsItWas) {
       "{1, 2.5, 'x', true, {a = {b = {c = math.maxinteger}}}, [7] = math.mininteger}",
       "{['-0'] = 1, ['1.0'] = 2, [''] = 3, ['\\0'] = 4}",
       "{[-5] = 'neg', [0] = 'zero', name = 'héllo'}",
+      // Floats whose shortest text a quick parse reads back one bit off.
+      "{1.8446744084414568e19, 0.1, 1/3, 5e-324, 1.7976931348623157e308, -2.2250738585072014e-308}",
   };
   for (const char* lua : values) {
     const std::string text = Encode(lua);

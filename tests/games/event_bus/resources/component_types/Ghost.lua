@@ -7,6 +7,9 @@ Ghost = {
       Actor.Destroy(self.actor)
     end
   end,
+  OnDestroy = function(self)
+    Event.Publish("tick", "gone")
+  end,
   OnTick = function(self, frame)
     Debug.Log("ghost got " .. frame)
   end
