@@ -1,4 +1,5 @@
 #include "app/engine.h"
+#include "app/hot_reload.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +88,8 @@ void LoadInitialScene(const GameConfig& config) {
 void Engine::Run() {
   Initialize();
   while (running) {
+    // Files changed under resources/ since the last frame, before any script runs.
+    ApplyResourceChanges();
     // Events, the actor passes and the input roll-over.
     Update();
     // Subscriptions made during the passes take effect before physics can publish.

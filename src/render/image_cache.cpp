@@ -53,6 +53,16 @@ void RegisterGeneratedImage(const std::string& name, SDL_Surface* pixels) {
 
 bool IsImageCached(const std::string& name) { return cache.textures.count(name) != 0; }
 
+void ReloadImage(const std::string& name) {
+  auto found = cache.textures.find(name);
+  if (found == cache.textures.end()) return;  // read when first drawn, as always
+  if (found->second != nullptr) {
+    ForgetTexturePixels(found->second);
+    SDL_DestroyTexture(found->second);
+  }
+  found->second = LoadImageTexture(ImageFilePath(name));
+}
+
 const std::string* CachedImageName(SDL_Texture* texture) {
   for (const auto& [name, image] : cache.textures) {
     if (image == texture) return &name;

@@ -15,6 +15,9 @@ SDL_Texture* GetImage(const std::string& name);
 void RegisterGeneratedImage(const std::string& name, SDL_Surface* pixels);
 // True once `name` is cached: loaded by a draw, or generated.
 bool IsImageCached(const std::string& name);
+// Reads the image `name` again from its file, if it is cached; the old texture
+// goes. Between frames only: a queued request may hold the old texture.
+void ReloadImage(const std::string& name);
 // The name a cached texture was made under; null for any other texture.
 const std::string* CachedImageName(SDL_Texture* texture);
 

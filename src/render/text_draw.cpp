@@ -230,6 +230,18 @@ void BuildTextKey(std::string& key, const std::string& content, const std::strin
 }
 
 size_t FontCount() { return text_state.fonts.size(); }
+
+void ReloadFonts() {
+  const size_t budget = text_state.texture_budget;
+  text_state.texture_budget = 0;
+  EvictTextTextures();
+  text_state.texture_budget = budget;
+  for (auto& [key, font] : text_state.fonts) {
+    if (font != nullptr) TTF_CloseFont(font);
+  }
+  text_state.fonts.clear();
+}
+
 size_t TextTextureCount() { return text_state.textures.size(); }
 size_t TextTextureBytes() { return text_state.texture_bytes; }
 void SetTextTextureBudget(size_t bytes) {

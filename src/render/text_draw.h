@@ -47,6 +47,9 @@ inline constexpr size_t kTextTextureBudgetBytes = 8 * 1024 * 1024;
 // Cache sizes: fonts opened (one per name and size, never evicted) and text
 // textures held now (one per distinct text key), with their bytes.
 size_t FontCount();
+// Closes every font and drops every rendered text, so that both are read again
+// from the files when next drawn. Between frames only (queued text holds fonts).
+void ReloadFonts();
 size_t TextTextureCount();
 size_t TextTextureBytes();
 // Changes the text texture budget (kTextTextureBudgetBytes at start), evicting at once; for tests.
