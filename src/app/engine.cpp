@@ -1,4 +1,5 @@
 #include "app/engine.h"
+#include "app/hot_reload.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +78,8 @@ void StartServices() {
   LoadTemplates();
   Audio::Init();
   Input::Init();
+  // In harness mode the only controllers are those the replay attaches.
+  if (!HarnessMode()) Input::StartControllerDevices(GameFolder::kControllerMappings);
 }
 
 void LoadInitialScene(const GameConfig& config) {
@@ -88,6 +91,8 @@ void LoadInitialScene(const GameConfig& config) {
 void Engine::Run() {
   Initialize();
   while (running) {
+    // Files changed under resources/ since the last frame, before any script runs.
+    ApplyResourceChanges();
     // Events, the actor passes and the input roll-over.
     Update();
     // Subscriptions made during the passes take effect before physics can publish.
@@ -123,6 +128,7 @@ void Engine::Initialize() {
   const StartupConfig config = ReadStartupConfig();
   ConfigureSaveFolder(HarnessMode(), config.game.game_id);
   renderer = OpenWindow(config.game.title, config.rendering);
+  SetTextSmoothing(config.rendering.text_smoothing);
   StartServices();
   LoadInitialScene(config.game);
   // Last, so that the first profiled frame starts with the first frame.
@@ -141,17 +147,35 @@ void Engine::Update() {
 void Engine::PumpEvents() {
   SDL_Event event;
   while (Helper::SDL_PollEvent(&event) != 0) {
-    switch (event.type) {
-      case SDL_QUIT: running = false; break;
-      case SDL_KEYDOWN: Input::OnKeyDown(Helper::EventScancode(event)); break;
-      case SDL_KEYUP: Input::OnKeyUp(Helper::EventScancode(event)); break;
-      case SDL_MOUSEMOTION: Input::OnMouseMotion(event.motion.x, event.motion.y); break;
-      case SDL_MOUSEBUTTONDOWN: Input::OnMouseButtonDown(event.button.button); break;
-      case SDL_MOUSEBUTTONUP: Input::OnMouseButtonUp(event.button.button); break;
-      case SDL_MOUSEWHEEL: Input::OnMouseWheel(event.wheel.preciseY); break;
-      default: break;
-    }
+    if (!DispatchEvent(event)) running = false;
   }
+}
+
+bool DispatchEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: return false;
+    // A held key's repeats are the system's, not the player's: no new press.
+    case SDL_KEYDOWN:
+      if (event.key.repeat == 0) Input::OnKeyDown(Helper::EventScancode(event));
+      break;
+    case SDL_KEYUP: Input::OnKeyUp(Helper::EventScancode(event)); break;
+    case SDL_MOUSEMOTION: Input::OnMouseMotion(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN: Input::OnMouseButtonDown(event.button.button); break;
+    case SDL_MOUSEBUTTONUP: Input::OnMouseButtonUp(event.button.button); break;
+    case SDL_MOUSEWHEEL: Input::OnMouseWheel(event.wheel.preciseY); break;
+    case SDL_CONTROLLERDEVICEADDED: Input::OnControllerAttached(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: Input::OnControllerRemoved(event.cdevice.which); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      Input::OnControllerButton(event.cbutton.which, event.cbutton.button,
+                                event.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      Input::OnControllerAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
+      break;
+    default: break;
+  }
+  return true;
 }
 
 void RunGameAndExit() {

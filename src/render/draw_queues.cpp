@@ -21,4 +21,9 @@ void ClearImageQueues() {
   queues.scene_maps.clear();
   queues.ui_rects.clear();
   queues.lines.clear();
+  queues.scene_frames.clear();
+  queues.ui_frames.clear();
+  queues.scene_lines.clear();
+  queues.scene_circles.clear();
+  queues.ui_circles.clear();
 }

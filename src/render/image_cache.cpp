@@ -87,6 +87,24 @@ bool IsImageCached(const std::string& name) {
   return cache.by_path.count(std::string_view(cache.path_buffer)) != 0;
 }
 
+void ReloadImage(const std::string& name) {
+  GameFolder::NormalResourcePath(GameFolder::kImages, name, cache.path_buffer);
+  auto found = cache.by_path.find(std::string_view(cache.path_buffer));
+  if (found == cache.by_path.end()) return;  // read when first drawn, as always
+  CachedImage& image = *found->second;
+  if (image.texture != nullptr) {
+    ForgetTexturePixels(image.texture);
+    SDL_DestroyTexture(image.texture);
+  }
+  image.texture = LoadImageTexture(image.path);
+  int width = 0, height = 0;
+  TextureSize(image.texture, width, height);
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4 +
+                       image.path.size() + kImageEntryOverheadBytes;
+  cache.bytes = cache.bytes - image.bytes + bytes;
+  image.bytes = bytes;
+}
+
 const std::string* CachedImagePath(SDL_Texture* texture) {
   if (texture == nullptr) return nullptr;
   for (const CachedImage& image : cache.files) {
@@ -100,7 +118,7 @@ void TrimImageCache() {
     CachedImage& oldest = cache.files.back();
     cache.by_path.erase(std::string_view(oldest.path));
     if (oldest.texture != nullptr) {
-      ForgetImagePixels(oldest.texture);
+      ForgetTexturePixels(oldest.texture);
       SDL_DestroyTexture(oldest.texture);
     }
     cache.bytes -= oldest.bytes;

@@ -34,6 +34,9 @@ void TrimImageCache();
 size_t ImageCacheCount();
 size_t ImageCacheBytes();
 void SetImageCacheBudget(size_t bytes);
+// Reads the image `name` again from its file, if it is cached; the old texture
+// goes. Between frames only: a queued request may hold the old texture.
+void ReloadImage(const std::string& name);
 
 // Pixels of a texture; an empty texture counts as 0 x 0.
 void TextureSize(SDL_Texture* texture, int& width, int& height);

@@ -91,6 +91,13 @@ SDL_Surface* AsUploaded(SDL_Surface* decoded, Uint32 format) {
 }
 }  // namespace
 
+void ForgetTexturePixels(SDL_Texture* texture) {
+  auto found = texture_pixels.find(texture);
+  if (found == texture_pixels.end()) return;
+  if (found->second != nullptr) SDL_FreeSurface(found->second);
+  texture_pixels.erase(found);
+}
+
 void KeepGeneratedPixels(SDL_Texture* texture, SDL_Surface* pixels) {
   Uint32 format = 0;
   if (texture == nullptr || texture_pixels.count(texture) != 0 ||
@@ -111,11 +118,4 @@ SDL_Surface* ImageTexturePixels(SDL_Texture* texture) {
   }
   texture_pixels.emplace(texture, pixels);
   return pixels;
-}
-
-void ForgetImagePixels(SDL_Texture* texture) {
-  auto found = texture_pixels.find(texture);
-  if (found == texture_pixels.end()) return;
-  SDL_FreeSurface(found->second);
-  texture_pixels.erase(found);
 }

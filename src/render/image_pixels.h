@@ -40,8 +40,8 @@ SDL_Surface* LoadImageSurface(const std::string& path);
 // texture (one per image at most).
 SDL_Surface* ImageTexturePixels(SDL_Texture* texture);
 
-// The image cache lets `texture` go: its decoded pixels go with it.
-void ForgetImagePixels(SDL_Texture* texture);
+// Lets go of the pixels kept for `texture`, which is about to be destroyed.
+void ForgetTexturePixels(SDL_Texture* texture);
 
 // A generated image has no file to decode again: its texture's pixels are kept
 // as they were uploaded (a copy; the caller keeps `pixels`).

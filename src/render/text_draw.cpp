@@ -81,6 +81,7 @@ struct TextDrawState {
   size_t texture_budget = kTextTextureBudgetBytes;
   int64_t max_whole_pixels = kMaxWholeTextPixels;
   bool warned_cut = false;
+  bool smooth = false;  // rendering.config's "text_smoothing"
 
   // Built per call; kept to reuse their storage.
   std::string font_key_buffer;
@@ -128,7 +129,8 @@ void EvictTextTextures() {
 SDL_Texture* RenderTextTexture(TTF_Font* font, const char* content, SDL_Color color) {
   // No font, or text the font renderer refuses (an empty string): no texture.
   if (font == nullptr) return nullptr;
-  SDL_Surface* surface = TTF_RenderText_Solid(font, content, color);
+  SDL_Surface* surface = text_state.smooth ? TTF_RenderText_Blended(font, content, color)
+                                           : TTF_RenderText_Solid(font, content, color);
   if (surface == nullptr) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(SdlRenderer(), surface);
   SDL_FreeSurface(surface);
@@ -255,7 +257,15 @@ void SetFontCacheBudget(size_t fonts) { text_state.font_budget = fonts; }
 
 void BuildTextKey(std::string& key, const std::string& content, const std::string& font_key,
                   SDL_Color color) {
-  key.assign(content);
+  // The content's length ends the content for certain: joined without it, "x"
+  // in font "my_font" and "x_my" in font "font" would share a key. What follows
+  // reads unambiguously from the end (numbers hold no '_').
+  key.clear();
+  char digits[24];
+  auto length = std::to_chars(digits, digits + sizeof(digits), content.size());
+  key.append(digits, length.ptr);
+  key.push_back(':');
+  key.append(content);
   key.push_back('_');
   key.append(font_key);
   for (Uint8 component : {color.r, color.g, color.b, color.a}) {
@@ -265,6 +275,19 @@ void BuildTextKey(std::string& key, const std::string& content, const std::strin
 }
 
 size_t FontCount() { return text_state.fonts.size(); }
+
+void ReloadFonts() {
+  const size_t budget = text_state.texture_budget;
+  text_state.texture_budget = 0;
+  EvictTextTextures();
+  text_state.texture_budget = budget;
+  for (CachedFont& cached : text_state.fonts) {
+    if (cached.font != nullptr) TTF_CloseFont(cached.font);
+  }
+  text_state.fonts_by_key.clear();
+  text_state.fonts.clear();
+}
+
 size_t TextTextureCount() { return text_state.textures.size(); }
 size_t TextTextureBytes() { return text_state.texture_bytes; }
 void SetTextTextureBudget(size_t bytes) {
@@ -319,6 +342,8 @@ void DrawText() {
 }
 
 void ClearTextQueue() { text_state.queue.clear(); }
+
+void SetTextSmoothing(bool smooth) { text_state.smooth = smooth; }
 
 namespace Text {
 void Draw(std::string_view content, float x, float y, std::string_view font_name,

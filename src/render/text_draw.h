@@ -9,6 +9,9 @@
 #include <glm/vec2.hpp>
 
 void DrawText();
+// Renders every text from now on anti-aliased and blended by its alpha (true),
+// or solid (false, the default). Set at start-up from rendering.config.
+void SetTextSmoothing(bool smooth);
 // Empties the text queue (a scene change does this).
 void ClearTextQueue();
 
@@ -36,8 +39,8 @@ void TrimFontCache();
 // Changes kFontCacheBudget, for tests.
 void SetFontCacheBudget(size_t fonts);
 
-// Writes content + "_" + font_key + "_" + r + "_" + g + "_" + b + "_" + a into
-// `key`, reusing its storage.
+// Writes the text cache key, length(content) + ":" + content + "_" + font_key +
+// "_" + r + "_" + g + "_" + b + "_" + a, into `key`, reusing its storage.
 void BuildTextKey(std::string& key, const std::string& content, const std::string& font_key,
                   SDL_Color color);
 
@@ -59,6 +62,9 @@ inline constexpr size_t kTextTextureBudgetBytes = 8 * 1024 * 1024;
 // Cache sizes: fonts opened (one per name and size, never evicted) and text
 // textures held now (one per distinct text key), with their bytes.
 size_t FontCount();
+// Closes every font and drops every rendered text, so that both are read again
+// from the files when next drawn. Between frames only (queued text holds fonts).
+void ReloadFonts();
 size_t TextTextureCount();
 size_t TextTextureBytes();
 // Changes the text texture budget (kTextTextureBudgetBytes at start), evicting at once; for tests.

@@ -79,17 +79,27 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
   }
 }
 
-TEST(CommandLine, SeedComesFromTheVariableElseFixedForHarnessRunsAndRecordings) {
+TEST(CommandLine, SeedComesFromTheVariableElseFixedForHarnessRunsRecordingsAndReplays) {
   CommandLine plain;
-  EXPECT_EQ(ChooseRandomSeed(plain, false), std::nullopt);
-  EXPECT_EQ(ChooseRandomSeed(plain, true), kDefaultRandomSeed);
   CommandLine recording;
   recording.record_path = "play.txt";
-  EXPECT_EQ(ChooseRandomSeed(recording, false), kDefaultRandomSeed);
   CommandLine seeded;
   seeded.seed = -7;
-  EXPECT_EQ(ChooseRandomSeed(seeded, false), -7);
-  EXPECT_EQ(ChooseRandomSeed(seeded, true), -7);
+  struct Case {
+    const CommandLine& command;
+    bool harness, replaying;
+    std::optional<int64_t> seed;
+  };
+  const Case cases[] = {
+      {plain, false, false, std::nullopt},     {plain, true, false, kDefaultRandomSeed},
+      {plain, false, true, kDefaultRandomSeed}, {recording, false, false, kDefaultRandomSeed},
+      {seeded, false, false, -7},              {seeded, true, true, -7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "harness " << c.harness << ", replaying " << c.replaying
+                                    << ", recording " << !c.command.record_path.empty());
+    EXPECT_EQ(ChooseRandomSeed(c.command, c.harness, c.replaying), c.seed);
+  }
 }
 // Harness mode is AUTOGRADER being set at all, whatever it holds, even nothing.
 TEST(CommandLine, HarnessModeIsAutograderSetToAnything) {
