@@ -1,4 +1,5 @@
 #include "app/engine.h"
+#include "app/debug_overlay.h"
 #include "app/hot_reload.h"
 
 #include <cstdlib>
@@ -99,17 +100,23 @@ void Engine::Run() {
     SDL_SetRenderDrawColor(SdlRenderer(), renderer->clear_color.r, renderer->clear_color.g,
                            renderer->clear_color.b, 255);
     SDL_RenderClear(SdlRenderer());
+    // The overlay counts the requests before the passes empty their queues.
+    CountFrameDrawRequests();
     // Scene images, UI images, text, pixels: each later pass draws on top.
     Profiled(FrameStep::kSceneImages, DrawSceneImages);
     Profiled(FrameStep::kUIImages, DrawUIImages);
     Profiled(FrameStep::kText, DrawText);
     Profiled(FrameStep::kPixels, DrawPixels);
+    // With the debug overlay on (--debug, TROUPE_DEBUG=1, the backquote key), over
+    // everything the game drew; without it the frame is the game's alone.
+    DrawFrameDebugOverlay();
     // Shows or captures the frame; the frame number advances here.
     Profiled(FrameStep::kPresent, [] { Helper::SDL_RenderPresent(SdlRenderer()); });
     // A scene change waits until the frame that asked for it has been presented.
     LoadPendingScene();
     // The profiler's frame ends after everything the frame did (TROUPE_PROFILE).
     EndProfiledFrame();
+    EndDebugOverlayFrame();
   }
 }
 
@@ -142,7 +149,13 @@ void Engine::PumpEvents() {
   while (Helper::SDL_PollEvent(&event) != 0) {
     switch (event.type) {
       case SDL_QUIT: running = false; break;
-      case SDL_KEYDOWN: Input::OnKeyDown(Helper::EventScancode(event)); break;
+      case SDL_KEYDOWN:
+        // The game sees the backquote key too; the overlay only listens.
+        if (Helper::EventScancode(event) == SDL_SCANCODE_GRAVE && event.key.repeat == 0) {
+          ToggleDebugOverlay();
+        }
+        Input::OnKeyDown(Helper::EventScancode(event));
+        break;
       case SDL_KEYUP: Input::OnKeyUp(Helper::EventScancode(event)); break;
       case SDL_MOUSEMOTION: Input::OnMouseMotion(event.motion.x, event.motion.y); break;
       case SDL_MOUSEBUTTONDOWN: Input::OnMouseButtonDown(event.button.button); break;

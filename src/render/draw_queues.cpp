@@ -13,6 +13,12 @@ const DrawQueue<ImageDrawRequest>& QueuedSceneImages() { return queues.scene_ima
 const DrawQueue<UIImageDrawRequest>& QueuedUIImages() { return queues.ui_images; }
 const DrawQueue<PixelDrawRequest>& QueuedPixels() { return queues.pixels; }
 
+size_t QueuedRequestCount() {
+  return queues.scene_images.size() + queues.ui_images.size() + queues.pixels.size() +
+         queues.scene_rects.size() + queues.scene_maps.size() + queues.ui_rects.size() +
+         queues.lines.size();
+}
+
 void ClearImageQueues() {
   queues.scene_images.clear();
   queues.ui_images.clear();

@@ -11,6 +11,8 @@
 void DrawText();
 // Empties the text queue (a scene change does this).
 void ClearTextQueue();
+// Texts queued since the last text pass.
+size_t QueuedTextCount();
 
 // Largest font size opened, in points. Above it a size draws nothing (one
 // warning on standard error per font and size): one glyph at 20,000 points
