@@ -129,6 +129,7 @@ void Engine::Initialize() {
   const StartupConfig config = ReadStartupConfig();
   ConfigureSaveFolder(HarnessMode(), config.game.game_id);
   renderer = OpenWindow(config.game.title, config.rendering);
+  SetTextSmoothing(config.rendering.text_smoothing);
   StartServices();
   LoadInitialScene(config.game);
   // Last, so that the first profiled frame starts with the first frame.

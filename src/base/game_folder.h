@@ -28,6 +28,8 @@ inline constexpr ResourceFolder kComponentTypes{"resources/component_types", ""}
 inline constexpr ResourceFolder kActorTemplates{"resources/actor_templates", ""};
 inline constexpr ResourceFolder kScenes{"resources/scenes", ".scene"};
 inline constexpr ResourceFolder kImages{"resources/images", ".png"};
+// An image's sprite sheet description: NAME.json beside NAME.png.
+inline constexpr ResourceFolder kSheetDescriptions{kImages.folder, ".json"};
 inline constexpr ResourceFolder kFonts{"resources/fonts", ".ttf"};
 inline constexpr ResourceFolder kAudio{"resources/audio", ""};
 // Maps from the Tiled editor: a name stands for the first of these files that

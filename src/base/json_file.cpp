@@ -99,6 +99,11 @@ int JsonInt(const rapidjson::Value& value, const char* what, const std::string& 
   return value.GetInt();
 }
 
+bool JsonBool(const rapidjson::Value& value, const char* what, const std::string& path) {
+  if (!value.IsBool()) WrongType(what, path, "a boolean");
+  return value.GetBool();
+}
+
 const rapidjson::Value& JsonObject(const rapidjson::Value& value, const char* what,
                                    const std::string& path) {
   if (!value.IsObject()) WrongType(what, path, "an object");

@@ -22,6 +22,7 @@ bool TryReadJsonFile(const std::string& path, rapidjson::Document& document, std
 // error: it prints "error: <what> in <path> must be <kind>" and ends the process.
 const char* JsonString(const rapidjson::Value& value, const char* what, const std::string& path);
 int JsonInt(const rapidjson::Value& value, const char* what, const std::string& path);
+bool JsonBool(const rapidjson::Value& value, const char* what, const std::string& path);
 const rapidjson::Value& JsonObject(const rapidjson::Value& value, const char* what, const std::string& path);
 const rapidjson::Value& JsonArray(const rapidjson::Value& value, const char* what, const std::string& path);
 // That message, for a reader that reports the problem later than it reads the value.

@@ -13,6 +13,21 @@ struct DrawQueues {
   DrawQueue<MapDrawRequest> scene_maps;         // drawn by the scene image pass
   DrawQueue<UIRectDrawRequest> ui_rects;        // drawn by the UI image pass
   DrawQueue<LineDrawRequest> lines;             // drawn by the pixel pass
+  DrawQueue<SceneFrameDrawRequest> scene_frames;  // drawn by the scene image pass
+  DrawQueue<UIFrameDrawRequest> ui_frames;        // drawn by the UI image pass
+  DrawQueue<SceneLineDrawRequest> scene_lines;    // drawn by the scene image pass
+  DrawQueue<SceneCircleDrawRequest> scene_circles;  // drawn by the scene image pass
+  DrawQueue<UICircleDrawRequest> ui_circles;      // drawn by the UI image pass
+
+  // The requests of each image pass other than its images, of every kind: a
+  // new one's `others_before`.
+  uint32_t SceneOthersQueued() const {
+    return static_cast<uint32_t>(scene_rects.size() + scene_maps.size() + scene_frames.size() +
+                                 scene_lines.size() + scene_circles.size());
+  }
+  uint32_t UIOthersQueued() const {
+    return static_cast<uint32_t>(ui_rects.size() + ui_frames.size() + ui_circles.size());
+  }
 };
 
 // For the files of render/ only; the rest of the program uses the functions below.
@@ -31,5 +46,5 @@ const DrawQueue<PixelDrawRequest>& QueuedPixels();
 // Every request queued since the last passes, of every kind but text.
 size_t QueuedRequestCount();
 
-// Empties the image, shape and pixel queues (a scene change does this).
+// Empties the image, frame, shape and pixel queues (a scene change does this).
 void ClearImageQueues();

@@ -313,14 +313,17 @@ void DrawLayer(const TileMap& map, const MapLayer& layer, const MapDrawRequest& 
 
 void QueueMapDraw(const TileMap& map, int32_t layer, float x, float y, float sorting_order) {
   DrawQueues& queues = FrameDrawQueues();
+  // Its place in call order, counted before it joins its queue.
+  const auto images_before = static_cast<uint32_t>(queues.scene_images.size());
+  const uint32_t others_before = queues.SceneOthersQueued();
   MapDrawRequest& request = queues.scene_maps.Append();
   request.map = &map;
   request.layer = layer;
   request.x = x;
   request.y = y;
   request.sorting_order = TruncateToInt32(sorting_order);
-  request.images_before = static_cast<uint32_t>(queues.scene_images.size());
-  request.rects_before = static_cast<uint32_t>(queues.scene_rects.size());
+  request.images_before = images_before;
+  request.others_before = others_before;
 }
 
 void DrawMapRequest(const MapDrawRequest& request, const SceneView& view) {

@@ -68,6 +68,7 @@ struct TextDrawState {
   size_t texture_budget = kTextTextureBudgetBytes;
   int64_t max_whole_pixels = kMaxWholeTextPixels;
   bool warned_cut = false;
+  bool smooth = false;  // rendering.config's "text_smoothing"
 
   // Built per call; kept to reuse their storage.
   std::string font_key_buffer;
@@ -115,7 +116,8 @@ void EvictTextTextures() {
 SDL_Texture* RenderTextTexture(TTF_Font* font, const char* content, SDL_Color color) {
   // No font, or text the font renderer refuses (an empty string): no texture.
   if (font == nullptr) return nullptr;
-  SDL_Surface* surface = TTF_RenderText_Solid(font, content, color);
+  SDL_Surface* surface = text_state.smooth ? TTF_RenderText_Blended(font, content, color)
+                                           : TTF_RenderText_Solid(font, content, color);
   if (surface == nullptr) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(SdlRenderer(), surface);
   SDL_FreeSurface(surface);
@@ -294,6 +296,8 @@ void DrawText() {
 }
 
 void ClearTextQueue() { text_state.queue.clear(); }
+
+void SetTextSmoothing(bool smooth) { text_state.smooth = smooth; }
 
 size_t QueuedTextCount() { return text_state.queue.size(); }
 

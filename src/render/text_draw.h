@@ -9,6 +9,9 @@
 #include <glm/vec2.hpp>
 
 void DrawText();
+// Renders every text from now on anti-aliased and blended by its alpha (true),
+// or solid (false, the default). Set at start-up from rendering.config.
+void SetTextSmoothing(bool smooth);
 // Empties the text queue (a scene change does this).
 void ClearTextQueue();
 // Texts queued since the last text pass.
