@@ -78,6 +78,8 @@ void StartServices() {
   LoadTemplates();
   Audio::Init();
   Input::Init();
+  // In harness mode the only controllers are those the replay attaches.
+  if (!HarnessMode()) Input::StartControllerDevices(GameFolder::kControllerMappings);
 }
 
 void LoadInitialScene(const GameConfig& config) {
@@ -148,23 +150,40 @@ void Engine::Update() {
 void Engine::PumpEvents() {
   SDL_Event event;
   while (Helper::SDL_PollEvent(&event) != 0) {
-    switch (event.type) {
-      case SDL_QUIT: running = false; break;
-      case SDL_KEYDOWN:
-        // The game sees the backquote key too; the overlay only listens.
-        if (Helper::EventScancode(event) == SDL_SCANCODE_GRAVE && event.key.repeat == 0) {
-          ToggleDebugOverlay();
-        }
-        Input::OnKeyDown(Helper::EventScancode(event));
-        break;
-      case SDL_KEYUP: Input::OnKeyUp(Helper::EventScancode(event)); break;
-      case SDL_MOUSEMOTION: Input::OnMouseMotion(event.motion.x, event.motion.y); break;
-      case SDL_MOUSEBUTTONDOWN: Input::OnMouseButtonDown(event.button.button); break;
-      case SDL_MOUSEBUTTONUP: Input::OnMouseButtonUp(event.button.button); break;
-      case SDL_MOUSEWHEEL: Input::OnMouseWheel(event.wheel.preciseY); break;
-      default: break;
+    // The game sees the backquote key too; the overlay only listens.
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+        Helper::EventScancode(event) == SDL_SCANCODE_GRAVE) {
+      ToggleDebugOverlay();
     }
+    if (!DispatchEvent(event)) running = false;
   }
+}
+
+bool DispatchEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: return false;
+    // A held key's repeats are the system's, not the player's: no new press.
+    case SDL_KEYDOWN:
+      if (event.key.repeat == 0) Input::OnKeyDown(Helper::EventScancode(event));
+      break;
+    case SDL_KEYUP: Input::OnKeyUp(Helper::EventScancode(event)); break;
+    case SDL_MOUSEMOTION: Input::OnMouseMotion(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN: Input::OnMouseButtonDown(event.button.button); break;
+    case SDL_MOUSEBUTTONUP: Input::OnMouseButtonUp(event.button.button); break;
+    case SDL_MOUSEWHEEL: Input::OnMouseWheel(event.wheel.preciseY); break;
+    case SDL_CONTROLLERDEVICEADDED: Input::OnControllerAttached(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: Input::OnControllerRemoved(event.cdevice.which); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      Input::OnControllerButton(event.cbutton.which, event.cbutton.button,
+                                event.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      Input::OnControllerAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
+      break;
+    default: break;
+  }
+  return true;
 }
 
 void RunGameAndExit() {

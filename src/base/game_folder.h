@@ -17,6 +17,8 @@ inline constexpr const char* kResources = "resources/";
 // Read once at start-up; only game.config must exist.
 inline constexpr const char* kGameConfig = "resources/game.config";
 inline constexpr const char* kRenderingConfig = "resources/rendering.config";
+// Optional: game controller mappings added to SDL's own, outside harness mode.
+inline constexpr const char* kControllerMappings = "resources/gamecontrollerdb.txt";
 
 // A kind of resource a game names: the files of one folder, each named by its
 // file's stem.

@@ -220,7 +220,15 @@ TTF_Font* GetFont(std::string_view font_name, int size) {
 
 void BuildTextKey(std::string& key, const std::string& content, const std::string& font_key,
                   SDL_Color color) {
-  key.assign(content);
+  // The content's length ends the content for certain: joined without it, "x"
+  // in font "my_font" and "x_my" in font "font" would share a key. What follows
+  // reads unambiguously from the end (numbers hold no '_').
+  key.clear();
+  char digits[24];
+  auto length = std::to_chars(digits, digits + sizeof(digits), content.size());
+  key.append(digits, length.ptr);
+  key.push_back(':');
+  key.append(content);
   key.push_back('_');
   key.append(font_key);
   for (Uint8 component : {color.r, color.g, color.b, color.a}) {

@@ -26,8 +26,8 @@ inline constexpr int kMaxFontSize = 1000;
 // name + "_" + size; a missing file is fatal. Null when the file does not open.
 TTF_Font* GetFont(std::string_view font_name, int size);
 
-// Writes content + "_" + font_key + "_" + r + "_" + g + "_" + b + "_" + a into
-// `key`, reusing its storage.
+// Writes the text cache key, length(content) + ":" + content + "_" + font_key +
+// "_" + r + "_" + g + "_" + b + "_" + a, into `key`, reusing its storage.
 void BuildTextKey(std::string& key, const std::string& content, const std::string& font_key,
                   SDL_Color color);
 

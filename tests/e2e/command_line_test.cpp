@@ -86,6 +86,15 @@ TEST(Record, WritesPolledEventsAsReplayLines) {
   EXPECT_EQ(by_variable.ReadFile("rec.txt"), expected);
 }
 
+// Key events the engine ignores (scancodes outside 0 to 511) are not written.
+TEST(Record, IgnoredKeyEventsAreNotWritten) {
+  GameRun run = RunGame("record_keys", {.replay = "1;768,512;768,-1;768,4\n2;769,600;769,4\n"
+                                                  "3;768,2147483647;768,41\n",
+                                        .args = {"--record", "rec.txt"}});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.ReadFile("rec.txt"), "1;768,4\n2;769,4\n3;768,41\n");
+}
+
 TEST(Record, UnwritableFileExits2BeforeTheGameRuns) {
   GameRun run = RunGame("record_keys", {.args = {"--record", "no/such/folder/rec.txt"}});
   EXPECT_EQ(run.exit_code, 2);
