@@ -11,7 +11,7 @@
 
 namespace {
 const std::string kUsage =
-    "Usage: troupe [GAME_DIR] [--record FILE] [--no-reload]\n"
+    "Usage: troupe [GAME_DIR] [--record FILE] [--no-reload] [--debug]\n"
     "       troupe --check [GAME_DIR] [--update [--frames N,N,...]]\n"
     "       troupe --pack GAME_DIR [-o FILE]\n"
     "       troupe --fuse GAME_DIR -o FILE\n"
@@ -27,6 +27,9 @@ const std::string kUsage =
     "  --record FILE    write the input this run receives to FILE as a replay file\n"
     "  --no-reload      do not reload the files changed under resources/ while the\n"
     "                   game runs\n"
+    "  --debug          show the debug overlay: physics shapes, rays, frame times\n"
+    "                   and counts (the backquote key shows or hides it while the\n"
+    "                   game runs)\n"
     "  --check          run the game headless with its replay file and compare the\n"
     "                   frames kept in GAME_DIR/golden/ (exit 1 when any differ)\n"
     "  --update         with --check: write the golden frames instead of comparing\n"
@@ -52,6 +55,7 @@ const std::string kUsage =
     "  TROUPE_SAVE_DIR=DIR keep the game's saves (Storage) in DIR\n"
     "  TROUPE_QUIET_REPEATS=1 print a repeated script error's line once\n"
     "  TROUPE_RELOAD=1    reload changed files in harness mode too\n"
+    "  TROUPE_DEBUG=1     as --debug\n"
     "  SDL_VIDEODRIVER, SDL_RENDER_DRIVER, SDL_AUDIODRIVER and other SDL_* hints\n"
     "                     e.g. dummy, software, dummy for a run without a screen\n"
     "\n"
@@ -146,6 +150,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       have_output = true;
     } else if (name == "--no-reload") {
       command.no_reload = true;
+    } else if (name == "--debug") {
+      command.debug = true;
     } else if (name == "--update") {
       command.update = true;
     } else if (name == "--frames") {
@@ -202,6 +208,8 @@ void ReadEnvironment(CommandLine& command) {
   if (const char* save_dir = std::getenv("TROUPE_SAVE_DIR")) command.save_dir = save_dir;
   const char* reload = std::getenv("TROUPE_RELOAD");
   command.reload_in_harness = reload != nullptr && std::string(reload) == "1";
+  const char* debug = std::getenv("TROUPE_DEBUG");
+  if (debug != nullptr && std::string(debug) == "1") command.debug = true;
   const char* quiet = std::getenv("TROUPE_QUIET_REPEATS");
   command.quiet_repeats = quiet != nullptr && std::string(quiet) == "1";
   const char* seed = std::getenv("TROUPE_SEED");

@@ -29,6 +29,7 @@ struct CommandLine {
   std::string save_dir;          // TROUPE_SAVE_DIR; empty: the default save folder
   bool no_reload = false;        // --no-reload
   bool reload_in_harness = false;  // TROUPE_RELOAD=1: hot reload in harness mode too
+  bool debug = false;            // --debug, else TROUPE_DEBUG=1: the debug overlay from the start
   bool quiet_repeats = false;    // TROUPE_QUIET_REPEATS=1: a repeated script error printed once
   std::string problem;           // Misuse: one line saying what is wrong
 };

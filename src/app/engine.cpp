@@ -1,4 +1,5 @@
 #include "app/engine.h"
+#include "app/debug_overlay.h"
 #include "app/hot_reload.h"
 
 #include <cstdlib>
@@ -102,11 +103,16 @@ void Engine::Run() {
     SDL_SetRenderDrawColor(SdlRenderer(), renderer->clear_color.r, renderer->clear_color.g,
                            renderer->clear_color.b, 255);
     SDL_RenderClear(SdlRenderer());
+    // The overlay counts the requests before the passes empty their queues.
+    CountFrameDrawRequests();
     // Scene images, UI images, text, pixels: each later pass draws on top.
     Profiled(FrameStep::kSceneImages, DrawSceneImages);
     Profiled(FrameStep::kUIImages, DrawUIImages);
     Profiled(FrameStep::kText, DrawText);
     Profiled(FrameStep::kPixels, DrawPixels);
+    // With the debug overlay on (--debug, TROUPE_DEBUG=1, the backquote key), over
+    // everything the game drew; without it the frame is the game's alone.
+    DrawFrameDebugOverlay();
     // Shows or captures the frame; the frame number advances here.
     Profiled(FrameStep::kPresent, [] { Helper::SDL_RenderPresent(SdlRenderer()); });
     // Images and fonts past their budgets go now, when no draw request holds one.
@@ -116,6 +122,7 @@ void Engine::Run() {
     LoadPendingScene();
     // The profiler's frame ends after everything the frame did (TROUPE_PROFILE).
     EndProfiledFrame();
+    EndDebugOverlayFrame();
   }
 }
 
@@ -147,6 +154,11 @@ void Engine::Update() {
 void Engine::PumpEvents() {
   SDL_Event event;
   while (Helper::SDL_PollEvent(&event) != 0) {
+    // The game sees the backquote key too; the overlay only listens.
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+        Helper::EventScancode(event) == SDL_SCANCODE_GRAVE) {
+      ToggleDebugOverlay();
+    }
     if (!DispatchEvent(event)) running = false;
   }
 }

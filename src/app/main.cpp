@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "app/debug_overlay.h"
 #include "app/engine.h"
 #include "app/game_lint.h"
 #include "app/game_pack.h"
@@ -87,5 +88,6 @@ int main(int argc, char** argv) {
   const bool replaying = std::filesystem::exists(GameFolder::kReplayFile, ec);
   if (auto seed = ChooseRandomSeed(command, command.harness, replaying)) SetRandomSeed(*seed);
   if (WantsHotReload(command)) StartHotReload();
+  if (command.debug) StartDebugOverlay();
   RunGameAndExit();
 }

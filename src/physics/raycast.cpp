@@ -5,6 +5,7 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
+#include "physics/debug_shapes.h"
 #include "physics/physics_world.h"
 #include "physics/vector2.h"
 
@@ -43,5 +44,8 @@ const std::map<float, HitResult>& CastRay(b2Vec2 origin, b2Vec2 direction, float
   raycast_callback.hits.clear();
   raycast_callback.layers = layers;
   world->RayCast(&raycast_callback, origin, end);
+  if (RaycastRecording()) {
+    RecordRaycast(DebugRay{origin.x, origin.y, end.x, end.y, !raycast_callback.hits.empty()});
+  }
   return raycast_callback.hits;
 }

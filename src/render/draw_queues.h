@@ -43,5 +43,8 @@ const DrawQueue<ImageDrawRequest>& QueuedSceneImages();
 const DrawQueue<UIImageDrawRequest>& QueuedUIImages();
 const DrawQueue<PixelDrawRequest>& QueuedPixels();
 
+// Every request queued since the last passes, of every kind but text.
+size_t QueuedRequestCount();
+
 // Empties the image, frame, shape and pixel queues (a scene change does this).
 void ClearImageQueues();

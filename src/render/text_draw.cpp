@@ -345,6 +345,8 @@ void ClearTextQueue() { text_state.queue.clear(); }
 
 void SetTextSmoothing(bool smooth) { text_state.smooth = smooth; }
 
+size_t QueuedTextCount() { return text_state.queue.size(); }
+
 namespace Text {
 void Draw(std::string_view content, float x, float y, std::string_view font_name,
           float font_size, float r, float g, float b, float a) {

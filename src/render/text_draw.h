@@ -14,6 +14,8 @@ void DrawText();
 void SetTextSmoothing(bool smooth);
 // Empties the text queue (a scene change does this).
 void ClearTextQueue();
+// Texts queued since the last text pass.
+size_t QueuedTextCount();
 
 // Largest font size opened, in points. Above it a size draws nothing (one
 // warning on standard error per font file, whatever the sizes): one glyph at

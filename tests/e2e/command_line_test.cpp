@@ -15,7 +15,8 @@ TEST(CommandLine, HelpPrintsUsageWithEveryVariable) {
   EXPECT_EQ(run.out.rfind("Usage: troupe [GAME_DIR]", 0), 0u) << run.out;
   for (const char* word : {"--record", "--check", "--update", "--frames", "--help", "--version",
                            "AUTOGRADER", "RENDERLOGGER", "TROUPE_RECORD", "TROUPE_SEED",
-                           "TROUPE_PROFILE", "SDL_VIDEODRIVER", "resources/"}) {
+                           "TROUPE_PROFILE", "SDL_VIDEODRIVER", "resources/", "--debug",
+                           "TROUPE_DEBUG"}) {
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
   }
   // Nothing of the game ran.

@@ -54,6 +54,7 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
       {"--record"},
       {"--record="},
       {"--check=yes"},
+      {"--debug=1"},
       {"--update"},
       {"--check", "--frames", "1,2"},
       {"--frames", "1", "--check", "--update", "--frames"},
@@ -120,5 +121,31 @@ TEST(CommandLine, HarnessModeIsAutograderSetToAnything) {
     EXPECT_EQ(command.harness, c.harness);
   }
   unsetenv("AUTOGRADER");
+}
+
+// The overlay is on with --debug, or with TROUPE_DEBUG holding exactly 1.
+TEST(CommandLine, DebugOverlayFromOptionOrVariable) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* value;  // TROUPE_DEBUG; null: unset
+    bool debug;
+  };
+  const Case cases[] = {{{}, nullptr, false},       {{"--debug"}, nullptr, true},
+                        {{}, "1", true},            {{}, "0", false},
+                        {{}, "yes", false},         {{"--debug"}, "0", true},
+                        {{"demo", "--debug"}, "", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args) + (c.value == nullptr ? " unset" : c.value));
+    if (c.value == nullptr) {
+      unsetenv("TROUPE_DEBUG");
+    } else {
+      setenv("TROUPE_DEBUG", c.value, 1);
+    }
+    CommandLine command = ParseCommandLine(c.args);
+    ReadEnvironment(command);
+    EXPECT_EQ(command.action, Action::Run) << command.problem;
+    EXPECT_EQ(command.debug, c.debug);
+  }
+  unsetenv("TROUPE_DEBUG");
 }
 }  // namespace
