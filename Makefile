@@ -34,6 +34,7 @@ test: test-release test-asan
 bench: build
 	./bench/run.sh $(CURDIR)/$(BUILD_DIR)/troupe
 	./bench/particles.sh $(CURDIR)/$(BUILD_DIR)/troupe
+	./bench/sheets.sh $(CURDIR)/$(BUILD_DIR)/troupe
 	./bench/soak.sh $(CURDIR)/$(BUILD_DIR)/troupe
 
 # Resident memory of four long-running games (20,000 frames each).

@@ -15,7 +15,7 @@ exceptions=$(realpath -m "${2:-$here/layer-exceptions.txt}")
 # folder B of the same layer.
 read -r -d '' table <<'TABLE' || true
 layer base        base/
-layer subsystems  input/ audio/ render/ physics/ particles/ helper/ storage/
+layer subsystems  input/ audio/ render/ physics/ particles/ helper/ storage/ tilemap/
 layer scripting   scripting/
 layer scene       scene/
 layer api         api/
@@ -23,6 +23,7 @@ layer application app/
 sibling audio/     helper/
 sibling render/    helper/
 sibling particles/ render/
+sibling render/    tilemap/
 TABLE
 
 cd "$src"

@@ -22,7 +22,7 @@ echo "fuzz: building with $compiler"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$compiler" \
   -DTROUPE_FUZZ=ON -DTROUPE_SANITIZE=ON -DTROUPE_TESTS=OFF >/dev/null
-targets=(replay json_overrides key_names save_value game_archive image_header)
+targets=(replay json_overrides key_names save_value game_archive image_header tile_map controller_input sprite_sheet)
 cmake --build "$build" -j "$jobs" --target "${targets[@]/%/_fuzz}"
 mkdir -p "$build/artifacts"
 

@@ -9,9 +9,11 @@ packages=(
   liblua5.4-dev lua5.4
   rapidjson-dev libbox2d-dev libglm-dev
   libzip-dev libphysfs-dev
+  libtinyxml2-dev zlib1g-dev
   libgtest-dev valgrind
   fonts-dejavu-core
   xvfb xdotool
+  tiled
 )
 
 missing=()

@@ -23,4 +23,6 @@ void RegisterScriptingApi(lua_State* L) {
   RegisterPhysicsApi(L);
   RegisterEventApi(L);
   RegisterStorageApi(L);
+  RegisterMapClass(L);
+  RegisterMapNamespace(L);
 }

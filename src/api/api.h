@@ -25,3 +25,5 @@ void RegisterParticleSystemClass(lua_State* L);
 void RegisterPhysicsApi(lua_State* L);
 void RegisterEventApi(lua_State* L);
 void RegisterStorageApi(lua_State* L);
+void RegisterMapClass(lua_State* L);
+void RegisterMapNamespace(lua_State* L);

@@ -1,7 +1,10 @@
 #include <chrono>
 #include <thread>
 
+#include <glm/vec2.hpp>
+
 #include "base/process_exit.h"
+#include "base/renderer.h"
 #include "base/url_opener.h"
 #include "helper/helper.h"
 #include "api/api.h"
@@ -34,6 +37,11 @@ int Application_GetTime(lua_State* L) {
   lua_pushnumber(L, Helper::SecondsSinceFirstFrame());  // stack: ..., seconds
   return 1;
 }
+
+// The renderer's output size, read once at start-up.
+glm::vec2 Application_GetWindowSize() {
+  return glm::vec2(static_cast<float>(OutputWidth()), static_cast<float>(OutputHeight()));
+}
 }  // namespace
 
 // Namespace of plain functions on the running process: quitting, waiting, the
@@ -44,5 +52,6 @@ void RegisterApplicationApi(lua_State* L) {
       .Function<&Application_Sleep>("Sleep")
       .Function<&Application_OpenURL>("OpenURL")
       .Function<&Application_GetFrame>("GetFrame")
-      .Function<&Application_GetTime>("GetTime");
+      .Function<&Application_GetTime>("GetTime")
+      .Function<&Application_GetWindowSize>("GetWindowSize");
 }

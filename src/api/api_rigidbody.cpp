@@ -29,4 +29,5 @@ void RegisterRigidbodyClass(lua_State* L) {
 #define BIND_RIGIDBODY_PROPERTY(type, name, value) rigidbody.Property<&Rigidbody::name>(#name);
   RIGIDBODY_PROPERTIES(BIND_RIGIDBODY_PROPERTY)
 #undef BIND_RIGIDBODY_PROPERTY
+  rigidbody.Method<&Rigidbody::GetMass>("GetMass");
 }

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "render/text_draw.h"
+#include "render/text_layout.h"
 #include "api/api.h"
 #include "scripting/lua_binding.h"
 
@@ -35,6 +36,41 @@ int Text_Measure(lua_State* L) {
   luab::Stack<glm::vec2>::Push(L, Text::Measure(content, font_name, font_size));  // stack: ..., size
   return 1;
 }
+
+// stack: content, x, y, font name, font size, r, g, b, a, align, wrap width.
+// Read in order as for Text_Draw; an align that is no alignment is the
+// script's mistake.
+int Text_DrawEx(lua_State* L) {
+  std::string content_storage, font_storage, align_storage;
+  const std::string_view content = luab::StringArgument(L, 1, content_storage);
+  const float x = FloatArgument(L, 2);
+  const float y = FloatArgument(L, 3);
+  const std::string_view font_name = luab::StringArgument(L, 4, font_storage);
+  const float font_size = FloatArgument(L, 5);
+  const float r = FloatArgument(L, 6);
+  const float g = FloatArgument(L, 7);
+  const float b = FloatArgument(L, 8);
+  const float a = FloatArgument(L, 9);
+  TextAlign align = TextAlign::kLeft;
+  if (!ParseTextAlign(luab::StringArgument(L, 10, align_storage), align)) {
+    throw luab::ArgumentError(10, "align must be \"left\", \"center\" or \"right\"");
+  }
+  const float wrap_width = FloatArgument(L, 11);
+  Text::DrawEx(content, x, y, font_name, font_size, r, g, b, a, align, wrap_width);
+  return 0;
+}
+
+// stack: content, font name, font size, wrap width. Pushes the block's size
+// as a vec2 in pixels.
+int Text_MeasureEx(lua_State* L) {
+  std::string content_storage, font_storage;
+  const std::string_view content = luab::StringArgument(L, 1, content_storage);
+  const std::string_view font_name = luab::StringArgument(L, 2, font_storage);
+  const float font_size = FloatArgument(L, 3);
+  const float wrap_width = FloatArgument(L, 4);
+  luab::Stack<glm::vec2>::Push(L, Text::MeasureEx(content, font_name, font_size, wrap_width));  // stack: ..., size
+  return 1;
+}
 }  // namespace
 
 // Namespace of plain functions; a draw is queued for the frame's text pass and
@@ -42,5 +78,7 @@ int Text_Measure(lua_State* L) {
 void RegisterTextApi(lua_State* L) {
   luab::Namespace(L, "Text")
       .Function<&Text_Draw>("Draw")
-      .Function<&Text_Measure>("Measure");
+      .Function<&Text_Measure>("Measure")
+      .Function<&Text_DrawEx>("DrawEx")
+      .Function<&Text_MeasureEx>("MeasureEx");
 }

@@ -11,10 +11,11 @@
 
 namespace {
 const std::string kUsage =
-    "Usage: troupe [GAME_DIR] [--record FILE]\n"
+    "Usage: troupe [GAME_DIR] [--record FILE] [--no-reload] [--debug]\n"
     "       troupe --check [GAME_DIR] [--update [--frames N,N,...]]\n"
     "       troupe --pack GAME_DIR [-o FILE]\n"
     "       troupe --fuse GAME_DIR -o FILE\n"
+    "       troupe --lint [GAME_DIR]\n"
     "       troupe --help | --version\n"
     "\n"
     "Runs the game in GAME_DIR, or in the current folder when none is given;\n"
@@ -24,6 +25,11 @@ const std::string kUsage =
     "\n"
     "Options:\n"
     "  --record FILE    write the input this run receives to FILE as a replay file\n"
+    "  --no-reload      do not reload the files changed under resources/ while the\n"
+    "                   game runs\n"
+    "  --debug          show the debug overlay: physics shapes, rays, frame times\n"
+    "                   and counts (the backquote key shows or hides it while the\n"
+    "                   game runs)\n"
     "  --check          run the game headless with its replay file and compare the\n"
     "                   frames kept in GAME_DIR/golden/ (exit 1 when any differ)\n"
     "  --update         with --check: write the golden frames instead of comparing\n"
@@ -33,6 +39,9 @@ const std::string kUsage =
     "  --fuse           write a copy of this engine with GAME_DIR's archive inside to\n"
     "                   -o FILE: started, it runs that game\n"
     "  -o FILE          with --pack or --fuse: the file to write\n"
+    "  --lint           check GAME_DIR's files without running it: unknown names,\n"
+    "                   misspelt fields and callbacks, JSON and Lua errors (exit 1\n"
+    "                   when there are problems)\n"
     "  --help           print this help and exit\n"
     "  --version        print the name and version and exit\n"
     "\n"
@@ -40,14 +49,19 @@ const std::string kUsage =
     "  AUTOGRADER         harness mode: frames saved to frames/, audio logged, no pacing\n"
     "  RENDERLOGGER       log every scene draw call to render_logger.txt\n"
     "  TROUPE_RECORD=FILE as --record (the option wins)\n"
-    "  TROUPE_SEED=N      seed math.random with N (harness runs and recordings use 0)\n"
+    "  TROUPE_SEED=N      seed math.random with N (harness runs, recordings and replays\n"
+    "                     use 0)\n"
     "  TROUPE_PROFILE=1   print the time of each frame step on standard error at exit\n"
     "  TROUPE_SAVE_DIR=DIR keep the game's saves (Storage) in DIR\n"
+    "  TROUPE_QUIET_REPEATS=1 print a repeated script error's line once\n"
+    "  TROUPE_RELOAD=1    reload changed files in harness mode too\n"
+    "  TROUPE_DEBUG=1     as --debug\n"
     "  SDL_VIDEODRIVER, SDL_RENDER_DRIVER, SDL_AUDIODRIVER and other SDL_* hints\n"
     "                     e.g. dummy, software, dummy for a run without a screen\n"
     "\n"
     "Exit codes: 0 the game ended (also after an error message) or the check passed,\n"
-    "1 the check found differences, 2 a bad option, argument or variable.\n";
+    "1 the check found differences or --lint found problems, 2 a bad option, argument\n"
+    "or variable.\n";
 
 // A whole decimal number between `low` and `high`, with nothing before or after it.
 bool ParseWhole(const std::string& text, long long low, long long high, long long& value) {
@@ -100,6 +114,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   bool have_record = false;
   bool have_game_dir = false;
   bool pack = false;
+  bool lint = false;
   bool fuse = false;
   bool have_output = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -125,12 +140,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       check = true;
     } else if (name == "--pack") {
       pack = true;
+    } else if (name == "--lint") {
+      lint = true;
     } else if (name == "--fuse") {
       fuse = true;
     } else if (name == "-o") {
       if (value->empty()) return Misuse("-o needs a file name");
       command.output = *value;
       have_output = true;
+    } else if (name == "--no-reload") {
+      command.no_reload = true;
+    } else if (name == "--debug") {
+      command.debug = true;
     } else if (name == "--update") {
       command.update = true;
     } else if (name == "--frames") {
@@ -164,7 +185,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (have_output && !pack && !fuse) return Misuse("-o needs --pack or --fuse");
   if ((pack || fuse) && !have_game_dir) return Misuse(tool + " needs a game folder");
   if (fuse && !have_output) return Misuse("--fuse needs -o FILE");
+  if (lint && (check || pack || fuse || have_record)) {
+    return Misuse("--lint cannot be used with --check, --pack, --fuse or --record");
+  }
   if (check) command.action = CommandLine::Action::Check;
+  if (lint) command.action = CommandLine::Action::Lint;
   if (pack) command.action = CommandLine::Action::Pack;
   if (fuse) command.action = CommandLine::Action::Fuse;
   return command;
@@ -181,6 +206,12 @@ void ReadEnvironment(CommandLine& command) {
     if (record != nullptr) command.record_path = record;
   }
   if (const char* save_dir = std::getenv("TROUPE_SAVE_DIR")) command.save_dir = save_dir;
+  const char* reload = std::getenv("TROUPE_RELOAD");
+  command.reload_in_harness = reload != nullptr && std::string(reload) == "1";
+  const char* debug = std::getenv("TROUPE_DEBUG");
+  if (debug != nullptr && std::string(debug) == "1") command.debug = true;
+  const char* quiet = std::getenv("TROUPE_QUIET_REPEATS");
+  command.quiet_repeats = quiet != nullptr && std::string(quiet) == "1";
   const char* seed = std::getenv("TROUPE_SEED");
   if (seed != nullptr) {
     long long value = 0;
@@ -194,10 +225,15 @@ void ReadEnvironment(CommandLine& command) {
   }
 }
 
-std::optional<int64_t> ChooseRandomSeed(const CommandLine& command, bool harness) {
+std::optional<int64_t> ChooseRandomSeed(const CommandLine& command, bool harness,
+                                        bool replaying) {
   if (command.seed) return command.seed;
-  if (harness || !command.record_path.empty()) return kDefaultRandomSeed;
+  if (harness || replaying || !command.record_path.empty()) return kDefaultRandomSeed;
   return std::nullopt;
+}
+
+bool WantsHotReload(const CommandLine& command) {
+  return !command.no_reload && (!command.harness || command.reload_in_harness);
 }
 
 const std::string& UsageText() { return kUsage; }

@@ -12,12 +12,12 @@
 constexpr int kExitCheckFailed = kExitToolFailed;  // --check found frames that differ or are missing
 constexpr int kExitMisuse = 2;       // a bad option, argument or variable; nothing ran
 
-// The seed math.random starts from in harness mode and while recording, unless
-// TROUPE_SEED names another.
+// The seed math.random starts from in harness mode, while recording and while
+// replaying, unless TROUPE_SEED names another.
 constexpr int64_t kDefaultRandomSeed = 0;
 
 struct CommandLine {
-  enum class Action { Run, Check, Pack, Fuse, Help, Version, Misuse };
+  enum class Action { Run, Check, Pack, Fuse, Lint, Help, Version, Misuse };
   Action action = Action::Run;
   std::string game_dir;          // empty: the current folder
   std::string record_path;       // --record FILE, else TROUPE_RECORD; empty: no recording
@@ -27,6 +27,10 @@ struct CommandLine {
   std::optional<int64_t> seed;   // TROUPE_SEED
   bool harness = false;          // AUTOGRADER set, to anything: harness mode
   std::string save_dir;          // TROUPE_SAVE_DIR; empty: the default save folder
+  bool no_reload = false;        // --no-reload
+  bool reload_in_harness = false;  // TROUPE_RELOAD=1: hot reload in harness mode too
+  bool debug = false;            // --debug, else TROUPE_DEBUG=1: the debug overlay from the start
+  bool quiet_repeats = false;    // TROUPE_QUIET_REPEATS=1: a repeated script error printed once
   std::string problem;           // Misuse: one line saying what is wrong
 };
 
@@ -35,14 +39,21 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // For a run or a check, adds AUTOGRADER, TROUPE_RECORD (when --record is
-// absent), TROUPE_SEED and TROUPE_SAVE_DIR: the one reading of these variables.
+// absent), TROUPE_SEED, TROUPE_SAVE_DIR and TROUPE_QUIET_REPEATS: the one
+// reading of these variables.
 // A TROUPE_SEED that is not a whole number turns the action into Misuse.
 void ReadEnvironment(CommandLine& command);
 
 // The seed math.random gets, if any: TROUPE_SEED, else the default seed for a
-// harness run or a recording (so that replaying the recording draws the same
-// numbers), else none (Lua seeds itself differently every run).
-std::optional<int64_t> ChooseRandomSeed(const CommandLine& command, bool harness);
+// harness run, a recording or a run that replays recorded input (so that the
+// replay draws the same numbers as the recording did), else none (Lua seeds
+// itself differently every run).
+std::optional<int64_t> ChooseRandomSeed(const CommandLine& command, bool harness,
+                                        bool replaying);
+
+// Whether a run reloads the files changed under resources/ while it runs: in
+// normal mode unless --no-reload, in harness mode only with TROUPE_RELOAD=1.
+bool WantsHotReload(const CommandLine& command);
 
 // The text of --help, ending in a line break.
 const std::string& UsageText();

@@ -1,4 +1,6 @@
 #include "app/engine.h"
+#include "app/debug_overlay.h"
+#include "app/hot_reload.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "physics/physics_world.h"
 #include "render/camera.h"
 #include "render/draw_passes.h"
+#include "render/image_cache.h"
 #include "render/text_draw.h"
 #include "scene/actor.h"
 #include "scene/actor_registry.h"
@@ -76,6 +79,8 @@ void StartServices() {
   LoadTemplates();
   Audio::Init();
   Input::Init();
+  // In harness mode the only controllers are those the replay attaches.
+  if (!HarnessMode()) Input::StartControllerDevices(GameFolder::kControllerMappings);
 }
 
 void LoadInitialScene(const GameConfig& config) {
@@ -87,6 +92,8 @@ void LoadInitialScene(const GameConfig& config) {
 void Engine::Run() {
   Initialize();
   while (running) {
+    // Files changed under resources/ since the last frame, before any script runs.
+    ApplyResourceChanges();
     // Events, the actor passes and the input roll-over.
     Update();
     // Subscriptions made during the passes take effect before physics can publish.
@@ -96,17 +103,26 @@ void Engine::Run() {
     SDL_SetRenderDrawColor(SdlRenderer(), renderer->clear_color.r, renderer->clear_color.g,
                            renderer->clear_color.b, 255);
     SDL_RenderClear(SdlRenderer());
+    // The overlay counts the requests before the passes empty their queues.
+    CountFrameDrawRequests();
     // Scene images, UI images, text, pixels: each later pass draws on top.
     Profiled(FrameStep::kSceneImages, DrawSceneImages);
     Profiled(FrameStep::kUIImages, DrawUIImages);
     Profiled(FrameStep::kText, DrawText);
     Profiled(FrameStep::kPixels, DrawPixels);
+    // With the debug overlay on (--debug, TROUPE_DEBUG=1, the backquote key), over
+    // everything the game drew; without it the frame is the game's alone.
+    DrawFrameDebugOverlay();
     // Shows or captures the frame; the frame number advances here.
     Profiled(FrameStep::kPresent, [] { Helper::SDL_RenderPresent(SdlRenderer()); });
+    // Images and fonts past their budgets go now, when no draw request holds one.
+    TrimImageCache();
+    TrimFontCache();
     // A scene change waits until the frame that asked for it has been presented.
     LoadPendingScene();
     // The profiler's frame ends after everything the frame did (TROUPE_PROFILE).
     EndProfiledFrame();
+    EndDebugOverlayFrame();
   }
 }
 
@@ -119,6 +135,7 @@ void Engine::Initialize() {
   const StartupConfig config = ReadStartupConfig();
   ConfigureSaveFolder(HarnessMode(), config.game.game_id);
   renderer = OpenWindow(config.game.title, config.rendering);
+  SetTextSmoothing(config.rendering.text_smoothing);
   StartServices();
   LoadInitialScene(config.game);
   // Last, so that the first profiled frame starts with the first frame.
@@ -137,17 +154,40 @@ void Engine::Update() {
 void Engine::PumpEvents() {
   SDL_Event event;
   while (Helper::SDL_PollEvent(&event) != 0) {
-    switch (event.type) {
-      case SDL_QUIT: running = false; break;
-      case SDL_KEYDOWN: Input::OnKeyDown(Helper::EventScancode(event)); break;
-      case SDL_KEYUP: Input::OnKeyUp(Helper::EventScancode(event)); break;
-      case SDL_MOUSEMOTION: Input::OnMouseMotion(event.motion.x, event.motion.y); break;
-      case SDL_MOUSEBUTTONDOWN: Input::OnMouseButtonDown(event.button.button); break;
-      case SDL_MOUSEBUTTONUP: Input::OnMouseButtonUp(event.button.button); break;
-      case SDL_MOUSEWHEEL: Input::OnMouseWheel(event.wheel.preciseY); break;
-      default: break;
+    // The game sees the backquote key too; the overlay only listens.
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+        Helper::EventScancode(event) == SDL_SCANCODE_GRAVE) {
+      ToggleDebugOverlay();
     }
+    if (!DispatchEvent(event)) running = false;
   }
+}
+
+bool DispatchEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: return false;
+    // A held key's repeats are the system's, not the player's: no new press.
+    case SDL_KEYDOWN:
+      if (event.key.repeat == 0) Input::OnKeyDown(Helper::EventScancode(event));
+      break;
+    case SDL_KEYUP: Input::OnKeyUp(Helper::EventScancode(event)); break;
+    case SDL_MOUSEMOTION: Input::OnMouseMotion(event.motion.x, event.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN: Input::OnMouseButtonDown(event.button.button); break;
+    case SDL_MOUSEBUTTONUP: Input::OnMouseButtonUp(event.button.button); break;
+    case SDL_MOUSEWHEEL: Input::OnMouseWheel(event.wheel.preciseY); break;
+    case SDL_CONTROLLERDEVICEADDED: Input::OnControllerAttached(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: Input::OnControllerRemoved(event.cdevice.which); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      Input::OnControllerButton(event.cbutton.which, event.cbutton.button,
+                                event.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      Input::OnControllerAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
+      break;
+    default: break;
+  }
+  return true;
 }
 
 void RunGameAndExit() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include <SDL2/SDL.h>
+
 #include "base/renderer.h"
 
 class Engine {
@@ -18,6 +20,10 @@ class Engine {
   std::shared_ptr<Renderer> renderer;
   bool running = true;
 };
+
+// Hands one polled event to input. False for a quit event, which ends the run
+// after the current frame.
+bool DispatchEvent(const SDL_Event& event);
 
 // What `troupe` does with no arguments: runs the game in the current folder and
 // leaves through the one exit path.

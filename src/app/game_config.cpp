@@ -47,6 +47,10 @@ RenderingConfig ReadRenderingConfig() {
   ReadOptionalInt(document, "clear_color_g", green);
   ReadOptionalInt(document, "clear_color_b", blue);
   config.clear_color = SDL_Color{Low8(red), Low8(green), Low8(blue), 255};
+  if (document.HasMember("text_smoothing")) {
+    config.text_smoothing =
+        JsonBool(document["text_smoothing"], "text_smoothing", GameFolder::kRenderingConfig);
+  }
   return config;
 }
 }  // namespace

@@ -22,6 +22,9 @@ struct RenderingConfig {
   int height = 360;  // "y_resolution", pixels
   // "clear_color_r", "_g", "_b": the low 8 bits of each integer; alpha is always 255.
   SDL_Color clear_color{255, 255, 255, 255};
+  // "text_smoothing": anti-aliased text, blended by its alpha; off, text is
+  // drawn solid, as it always was.
+  bool text_smoothing = false;
 };
 
 struct StartupConfig {

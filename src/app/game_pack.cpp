@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 struct PackedFile {
-  std::string name;  // in the archive: "resources/..."
+  std::string name;  // in the archive: resources/ and the path below it
   fs::path path;     // on disk
 };
 

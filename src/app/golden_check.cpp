@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -39,6 +40,8 @@ namespace {
 constexpr int kChannelTolerance = 2;
 // Frames --update picks on its own when there are no golden frames yet.
 constexpr int kSpreadFrames = 4;
+// In the capture folder: the fatal message that ended the game's run, if any.
+constexpr const char* kGameErrorFile = "game_error.txt";
 using GameFolder::FrameFileName;
 using GameFolder::kGoldenFolder;
 using GameFolder::kGoldenFrameSuffix;
@@ -84,15 +87,25 @@ std::string PickReplay(const fs::path& game) {
   return "";
 }
 
-// A few frames spread evenly up to the replay's last frame record, which ends
-// the part of the run the replay drives.
+// The last frame the replay surely lets the run show. A recorded quit ends the
+// run after its frame is shown; any other last record may be the input the game
+// quits on itself (Escape calling Application.Quit), in the middle of that frame.
+int64_t LastShownFrame(const Helper::ReplayEvents& replay) {
+  const auto& [last, events] = *replay.rbegin();
+  const bool quits = std::any_of(events.begin(), events.end(),
+                                 [](const SDL_Event& event) { return event.type == SDL_QUIT; });
+  return quits ? last : last - 1;
+}
+
+// A few frames spread evenly up to the last frame the replay's run shows.
 std::vector<int32_t> SpreadOverReplay(const fs::path& replay_file) {
   std::vector<int32_t> frames;
   std::ifstream in(replay_file, std::ios::binary);
   Helper::ReplayEvents replay;
   if (in) Helper::ParseReplayStream(in, replay);
-  if (replay.empty() || replay.rbegin()->first < 0) return frames;
-  const int64_t last = replay.rbegin()->first;
+  if (replay.empty()) return frames;
+  const int64_t last = LastShownFrame(replay);
+  if (last < 0) return frames;
   for (int k = 1; k <= kSpreadFrames; ++k) {
     frames.push_back(static_cast<int32_t>((last * k + kSpreadFrames / 2) / kSpreadFrames));
   }
@@ -114,9 +127,11 @@ bool CaptureFrames(const fs::path& game, const std::string& replay,
     return false;
   }
   if (child == 0) {
-    // The game's own output (Debug.Log, audio lines) would mix with the report.
+    // The game's own output (Debug.Log, audio lines) would mix with the report;
+    // only its fatal message is kept, for the report to tell why frames are missing.
     const int null_output = open("/dev/null", O_WRONLY);
     if (null_output >= 0) dup2(null_output, STDOUT_FILENO);
+    CopyExitMessageTo((capture_folder / kGameErrorFile).string());
     if (chdir(game.c_str()) != 0) ExitProcess(kExitMisuse);
     // The variable too, for what the game's scripts may read of it.
     setenv("AUTOGRADER", "1", 1);
@@ -124,10 +139,12 @@ bool CaptureFrames(const fs::path& game, const std::string& replay,
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The check needs its frames saved, and no log of its own run.
     unsetenv("RENDERLOGGER");
+    unsetenv("TROUPE_DISCARD_FRAMES");
     if (!replay.empty()) Helper::UseReplayFile(replay);
     Helper::CaptureOnly(frames, capture_folder.string());
-    SetRandomSeed(*ChooseRandomSeed(command, /*harness=*/true));
+    SetRandomSeed(*ChooseRandomSeed(command, /*harness=*/true, !replay.empty()));
     RunGameAndExit();
   }
   int status = 0;
@@ -377,6 +394,15 @@ int RunGoldenCheck(const CommandLine& command) {
     const bool good = command.update ? UpdateFrame(shot, golden_path, picture_path)
                                      : CheckFrame(shot, golden_path, picture_path);
     if (!good) ++failed;
+  }
+  // A run that stopped on a fatal message (a missing image, a broken component
+  // type) says so: "not reached" alone leaves the game maker guessing.
+  std::ifstream error_file(capture.path / kGameErrorFile, std::ios::binary);
+  const std::string game_error((std::istreambuf_iterator<char>(error_file)),
+                               std::istreambuf_iterator<char>());
+  if (failed > 0 && !game_error.empty()) {
+    std::cout << "the game stopped: " << game_error;
+    if (game_error.back() != '\n') std::cout << "\n";
   }
   const size_t count = frames.size();
   if (command.update) {

@@ -7,13 +7,18 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "app/debug_overlay.h"
 #include "app/engine.h"
+#include "app/game_lint.h"
 #include "app/game_pack.h"
 #include "app/game_source.h"
 #include "app/golden_check.h"
+#include "app/hot_reload.h"
+#include "base/game_folder.h"
 #include "base/harness_mode.h"
 #include "base/process_exit.h"
 #include "helper/helper.h"
+#include "scripting/script_errors.h"
 #include "scripting/scripting.h"
 #include "storage/save_folder.h"
 
@@ -46,6 +51,8 @@ int main(int argc, char** argv) {
       ExitProcess(PackGame(command.game_dir, command.output));
     case CommandLine::Action::Fuse:
       ExitProcess(FuseGame(command.game_dir, command.output));
+    case CommandLine::Action::Lint:
+      ExitProcess(LintGame(command.game_dir));
     case CommandLine::Action::Check:
     case CommandLine::Action::Run:
       break;
@@ -76,6 +83,11 @@ int main(int argc, char** argv) {
     Fail("cannot write the recording " + command.record_path + ": " + error);
   }
   SetHarnessMode(command.harness);
-  if (auto seed = ChooseRandomSeed(command, command.harness)) SetRandomSeed(*seed);
+  SetQuietRepeats(command.quiet_repeats);
+  std::error_code ec;
+  const bool replaying = std::filesystem::exists(GameFolder::kReplayFile, ec);
+  if (auto seed = ChooseRandomSeed(command, command.harness, replaying)) SetRandomSeed(*seed);
+  if (WantsHotReload(command)) StartHotReload();
+  if (command.debug) StartDebugOverlay();
   RunGameAndExit();
 }

@@ -89,6 +89,18 @@ int Play(int channel, const std::string& clip_name, bool loop) {
   return Mix_PlayChannel(channel, it->second, loops);
 }
 
+void ReloadClip(const std::string& path) {
+  const std::string name = std::filesystem::path(path).stem().string();
+  Mix_Chunk*& chunk = audio.clips[name];
+  if (HarnessMode()) {
+    chunk = &placeholder_clip;
+    return;
+  }
+  // The mixer halts the channels playing a chunk it frees.
+  if (chunk != nullptr && chunk != &placeholder_clip) Mix_FreeChunk(chunk);
+  chunk = LoadClip(path);
+}
+
 int Halt(int channel) {
   std::cout << "(Mix_HaltChannel(" << channel << ") called on frame " << Helper::FrameNumber()
             << ")\n"

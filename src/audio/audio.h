@@ -17,6 +17,9 @@ void Init();
 int Play(int channel, const std::string& clip_name, bool loop);
 // Returns 0.
 int Halt(int channel);
+// Reads the clip file at `path` again (a new file makes a new clip). A channel
+// playing the old clip stops.
+void ReloadClip(const std::string& path);
 // `volume` is truncated toward zero (0..128 is the mixer's range). Returns the
 // channel's previous volume (harness mode: 0).
 int SetVolume(int channel, float volume);

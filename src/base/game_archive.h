@@ -20,7 +20,7 @@ struct ArchiveSpan {
   uint64_t size = 0;  // 0 with offset 0: the whole file
 };
 
-// A name an entry may have: "resources/" then parts separated by single '/',
+// A name an entry may have: resources/ then parts separated by single '/',
 // none of them empty, "." or "..", no backslash, no NUL, at most
 // kMaxArchiveNameBytes bytes; a trailing '/' marks a folder. Otherwise false,
 // with `problem` saying why.

@@ -240,7 +240,7 @@ bool UseGameArchive(const ArchiveSpan& span, std::string& problem) {
 bool GameRunsFromArchive() { return game_files.archive; }
 
 GameFileKind GameFileKindOf(const std::string& path) {
-  // "resources/", as a path with a trailing slash does, names only a folder.
+  // resources/, as a path with a trailing slash does, names only a folder.
   if (!path.empty() && path.back() == '/') {
     const GameFileKind kind = GameFileKindOf(path.substr(0, path.size() - 1));
     return kind == GameFileKind::kFolder ? kind : GameFileKind::kNone;

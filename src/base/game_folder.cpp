@@ -21,6 +21,16 @@ std::string ResourcePath(const ResourceFolder& kind, std::string_view name) {
   return path;
 }
 
+void NormalResourcePath(const ResourceFolder& kind, std::string_view name, std::string& path) {
+  path.assign(kind.folder);
+  path.push_back('/');
+  for (char c : name) {
+    if (c == '/' && path.back() == '/') continue;
+    path.push_back(c);
+  }
+  path.append(kind.extension);
+}
+
 std::vector<std::string> ResourceNames(const ResourceFolder& kind) {
   return FileStemsIn(kind.folder, kind.extension);
 }

@@ -17,6 +17,8 @@ inline constexpr const char* kResources = "resources/";
 // Read once at start-up; only game.config must exist.
 inline constexpr const char* kGameConfig = "resources/game.config";
 inline constexpr const char* kRenderingConfig = "resources/rendering.config";
+// Optional: game controller mappings added to SDL's own, outside harness mode.
+inline constexpr const char* kControllerMappings = "resources/gamecontrollerdb.txt";
 
 // A kind of resource a game names: the files of one folder, each named by its
 // file's stem.
@@ -28,11 +30,22 @@ inline constexpr ResourceFolder kComponentTypes{"resources/component_types", ""}
 inline constexpr ResourceFolder kActorTemplates{"resources/actor_templates", ""};
 inline constexpr ResourceFolder kScenes{"resources/scenes", ".scene"};
 inline constexpr ResourceFolder kImages{"resources/images", ".png"};
+// An image's sprite sheet description: NAME.json beside NAME.png.
+inline constexpr ResourceFolder kSheetDescriptions{kImages.folder, ".json"};
 inline constexpr ResourceFolder kFonts{"resources/fonts", ".ttf"};
 inline constexpr ResourceFolder kAudio{"resources/audio", ""};
+// Maps from the Tiled editor: a name stands for the first of these files that
+// exists (Tiled's JSON, JSON under its plain extension, then TMX).
+inline constexpr ResourceFolder kMapForms[] = {
+    {"resources/maps", ".tmj"}, {"resources/maps", ".json"}, {"resources/maps", ".tmx"}};
 
 // The file `name` stands for: folder + "/" + name + extension.
 std::string ResourcePath(const ResourceFolder& kind, std::string_view name);
+// The same path written into `path` (reusing its storage, so a lookup every
+// frame allocates nothing) with each run of '/' written once, as the game's
+// files read it: the names "big", "/big" and "//big" stand for one file, and
+// so give one path. Caches are keyed by it.
+void NormalResourcePath(const ResourceFolder& kind, std::string_view name, std::string& path);
 // The names the folder offers (FileStemsIn), for "did you mean" notes.
 std::vector<std::string> ResourceNames(const ResourceFolder& kind);
 

@@ -16,13 +16,13 @@ constexpr size_t kReadBufferSize = 65536;
 
 // "path:line:column: reason" for a parse error at byte `offset`: lines count
 // line breaks before it, columns count bytes from the line's start, both from 1.
-std::string ParseErrorNote(const std::string& path, size_t offset, rapidjson::ParseErrorCode code) {
+std::string ParseErrorPlace(const std::string& path, size_t offset,
+                            rapidjson::ParseErrorCode code) {
   size_t line = 1;
   size_t column = 1;
   // Read again from the start; only a regular file reads the same twice.
   if (GameFileKindOf(path) != GameFileKind::kRegularFile) {
-    return "note: " + path + ": at byte " + std::to_string(offset) + ": " +
-           rapidjson::GetParseError_En(code);
+    return path + ": at byte " + std::to_string(offset) + ": " + rapidjson::GetParseError_En(code);
   }
   if (FILE* file = OpenGameFile(path)) {
     char chunk[4096];
@@ -43,7 +43,7 @@ std::string ParseErrorNote(const std::string& path, size_t offset, rapidjson::Pa
     }
     std::fclose(file);
   }
-  return "note: " + path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+  return path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
          rapidjson::GetParseError_En(code);
 }
 
@@ -65,19 +65,28 @@ bool ParseJsonStream(FILE* file, rapidjson::Document& document) {
   return !document.HasParseError();
 }
 
-void ReadJsonFile(const std::string& path, rapidjson::Document& document) {
+bool TryReadJsonFile(const std::string& path, rapidjson::Document& document,
+                     std::string& problem) {
   // A directory, a FIFO or a device is not a file to parse: treat it, and any
   // file we may not read, as unreadable rather than as bad JSON.
   FILE* file = OpenGameFile(path);
   if (file == nullptr) {
-    ExitWithMessage("error: cannot read " + path + "\n");
+    problem = "cannot read " + path;
+    return false;
   }
   const bool parsed = ParseJsonStream(file, document);
   std::fclose(file);
   if (!parsed) {
-    ExitWithMessage("error parsing json at [" + path + "]\n",
-                    ParseErrorNote(path, document.GetErrorOffset(), document.GetParseError()));
+    problem = ParseErrorPlace(path, document.GetErrorOffset(), document.GetParseError());
   }
+  return parsed;
+}
+
+void ReadJsonFile(const std::string& path, rapidjson::Document& document) {
+  std::string problem;
+  if (TryReadJsonFile(path, document, problem)) return;
+  if (!document.HasParseError()) ExitWithMessage("error: cannot read " + path + "\n");
+  ExitWithMessage("error parsing json at [" + path + "]\n", "note: " + problem);
 }
 
 const char* JsonString(const rapidjson::Value& value, const char* what, const std::string& path) {
@@ -88,6 +97,11 @@ const char* JsonString(const rapidjson::Value& value, const char* what, const st
 int JsonInt(const rapidjson::Value& value, const char* what, const std::string& path) {
   if (!value.IsInt()) WrongType(what, path, "an integer");
   return value.GetInt();
+}
+
+bool JsonBool(const rapidjson::Value& value, const char* what, const std::string& path) {
+  if (!value.IsBool()) WrongType(what, path, "a boolean");
+  return value.GetBool();
 }
 
 const rapidjson::Value& JsonObject(const rapidjson::Value& value, const char* what,

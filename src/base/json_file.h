@@ -13,10 +13,16 @@ bool ParseJsonStream(FILE* file, rapidjson::Document& document);
 // and ends the process.
 void ReadJsonFile(const std::string& path, rapidjson::Document& document);
 
+// ReadJsonFile for a checker that goes on after a problem: false, with
+// `problem` saying "cannot read PATH" or "PATH:line:column: reason", instead of
+// the exit.
+bool TryReadJsonFile(const std::string& path, rapidjson::Document& document, std::string& problem);
+
 // Typed reads for resource documents. A value of the wrong JSON type is a content
 // error: it prints "error: <what> in <path> must be <kind>" and ends the process.
 const char* JsonString(const rapidjson::Value& value, const char* what, const std::string& path);
 int JsonInt(const rapidjson::Value& value, const char* what, const std::string& path);
+bool JsonBool(const rapidjson::Value& value, const char* what, const std::string& path);
 const rapidjson::Value& JsonObject(const rapidjson::Value& value, const char* what, const std::string& path);
 const rapidjson::Value& JsonArray(const rapidjson::Value& value, const char* what, const std::string& path);
 // That message, for a reader that reports the problem later than it reads the value.

@@ -3,14 +3,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 namespace {
 constexpr int kMaxExitReports = 8;
 void (*exit_reports[kMaxExitReports])() = {};
 int exit_report_count = 0;
 void (*release_actors)() = nullptr;
+std::string exit_message_copy;  // empty: no copy
 int raised_exit_code = 0;
+
+void CopyExitMessage(const std::string& message) {
+  if (exit_message_copy.empty()) return;
+  if (FILE* file = std::fopen(exit_message_copy.c_str(), "wb")) {
+    std::fwrite(message.data(), 1, message.size(), file);
+    std::fclose(file);
+  }
+}
 }  // namespace
+
+void CopyExitMessageTo(const std::string& path) { exit_message_copy = path; }
 
 void RaiseExitCode(int code) {
   if (code > raised_exit_code) raised_exit_code = code;
@@ -40,11 +52,13 @@ void ExitProcess(int code) {
 }
 
 void ExitWithMessage(const std::string& message) {
+  CopyExitMessage(message);
   std::cout << message;
   ExitProcess();
 }
 
 void ExitWithMessage(const std::string& message, const std::string& note) {
+  CopyExitMessage(message);
   std::cout << message << std::flush;
   std::cerr << note << std::endl;
   ExitProcess();

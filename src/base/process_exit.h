@@ -21,6 +21,11 @@ constexpr int kExitToolFailed = 1;
 // the game maker that standard output must not carry.
 [[noreturn]] void ExitWithMessage(const std::string& message, const std::string& note);
 
+// From now on ExitWithMessage also writes its message to the file `path`
+// (created then): a parent process that hides our standard output still learns
+// why the run stopped.
+void CopyExitMessageTo(const std::string& path);
+
 // A tool that fails while the game runs (the recorder) makes the run end with
 // `code` however the game ends: ExitProcess exits with the larger of the two.
 void RaiseExitCode(int code);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "base/replayed_controller.h"
 #include "base/process_exit.h"
 #include "helper/helper.h"
 #include "helper/helper_state.h"
@@ -19,6 +20,12 @@ std::string record_name;      // as the user wrote it
 // Line buffering puts each event on disk as it is written: the process leaves
 // through _Exit, which flushes no stream of ours.
 char record_buffer[BUFSIZ];
+
+// A controller's number in the file: a device's instance id, or the number a
+// replay gave it, so that recording a replayed run copies the replay.
+int32_t ControllerNumber(int32_t id) {
+  return IsReplayedController(id) ? ReplayedControllerNumber(id) : id;
+}
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -93,10 +100,13 @@ void RecordEvent(const SDL_Event& event) {
       std::fprintf(record_file, "%d;%u\n", frame, event.type);
       break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      std::fprintf(record_file, "%d;%u,%d\n", frame, event.type,
-                   static_cast<int>(EventScancode(event)));
+    case SDL_KEYUP: {
+      // Repeats and scancodes beyond SDL's range are events the engine ignores.
+      const int32_t scancode = EventScancode(event);
+      if (event.key.repeat != 0 || scancode < 0 || scancode >= SDL_NUM_SCANCODES) break;
+      std::fprintf(record_file, "%d;%u,%d\n", frame, event.type, static_cast<int>(scancode));
       break;
+    }
     case SDL_MOUSEMOTION:
       std::fprintf(record_file, "%d;%u,%d,%d\n", frame, event.type, event.motion.x,
                    event.motion.y);
@@ -111,8 +121,29 @@ void RecordEvent(const SDL_Event& event) {
       std::fprintf(record_file, "%d;%u,%.9g\n", frame, event.type,
                    static_cast<double>(event.wheel.preciseY));
       break;
+    case SDL_CONTROLLERAXISMOTION:
+      std::fprintf(record_file, "%d;%u,%d,%u,%d\n", frame, event.type,
+                   ControllerNumber(event.caxis.which), static_cast<unsigned>(event.caxis.axis),
+                   static_cast<int>(event.caxis.value));
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      std::fprintf(record_file, "%d;%u,%d,%u\n", frame, event.type,
+                   ControllerNumber(event.cbutton.which), static_cast<unsigned>(event.cbutton.button));
+      break;
+    case SDL_CONTROLLERDEVICEADDED: {
+      // A device is announced by its index; its other events name its instance.
+      const int32_t which = event.cdevice.which;
+      const int32_t id = IsReplayedController(which) ? which : SDL_JoystickGetDeviceInstanceID(which);
+      if (id == -1 && !IsReplayedController(which)) break;
+      std::fprintf(record_file, "%d;%u,%d\n", frame, event.type, ControllerNumber(id));
+      break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+      std::fprintf(record_file, "%d;%u,%d\n", frame, event.type, ControllerNumber(event.cdevice.which));
+      break;
     default:
-      // Window, text and device events: the engine acts on none of them.
+      // Window, text and other device events: the engine acts on none of them.
       break;
   }
   // Each line went to the file as it ended (line buffering), so the stream's

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/numbers.h"
+#include "base/replayed_controller.h"
 
 namespace Helper {
 namespace {
@@ -100,6 +101,41 @@ bool ParseEventField(std::string_view field, SDL_Event& event) {
       float amount = 0.0f;
       if (!NextFloat(field, more, amount)) return false;
       event.wheel.preciseY = amount;
+      return true;
+    }
+    // Controllers are named by their number in the file, 0 or more, kept apart
+    // from SDL's own (base/replayed_controller.h); values outside what SDL
+    // reports are dropped like any unreadable event.
+    case SDL_CONTROLLERAXISMOTION: {
+      int32_t controller = 0, axis = 0, value = 0;
+      if (!NextInt(field, more, controller) || !NextInt(field, more, axis) ||
+          !NextInt(field, more, value)) {
+        return false;
+      }
+      if (controller < 0 || axis < 0 || axis >= SDL_CONTROLLER_AXIS_MAX || value < INT16_MIN ||
+          value > INT16_MAX) {
+        return false;
+      }
+      event.caxis.which = ReplayedControllerId(controller);
+      event.caxis.axis = static_cast<Uint8>(axis);
+      event.caxis.value = static_cast<Sint16>(value);
+      return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      int32_t controller = 0, button = 0;
+      if (!NextInt(field, more, controller) || !NextInt(field, more, button)) return false;
+      if (controller < 0 || button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return false;
+      event.cbutton.which = ReplayedControllerId(controller);
+      event.cbutton.button = static_cast<Uint8>(button);
+      event.cbutton.state = event.type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      return true;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      int32_t controller = 0;
+      if (!NextInt(field, more, controller) || controller < 0) return false;
+      event.cdevice.which = ReplayedControllerId(controller);
       return true;
     }
     // SDL reads a message pointer out of a queued window-manager event, and a

@@ -18,7 +18,11 @@ using ReplayEvents = std::map<int32_t, std::vector<SDL_Event>>;
 // frame field is not a number that fits 32 bits; the caller skips such a line.
 // Otherwise sets `frame` and appends the line's events to `events`. Event fields
 // that are empty, lack an item their type needs, hold an item that is not a
-// number, or name a type that only the windowing library may queue are dropped.
+// number, or name a type that only the windowing library may queue are dropped,
+// and so are controller events with a value SDL would not report (a negative
+// controller number, an axis or button SDL does not have, an axis value outside
+// -32768..32767). A controller event names its controller by
+// ReplayedControllerId(number in the file).
 bool ParseReplayLine(std::string_view line, int32_t& frame, std::vector<SDL_Event>& events);
 
 // Lines longer than this many bytes (without the '\n') are skipped whole.

@@ -1,28 +1,23 @@
 #include "input/input.h"
 
 #include <array>
-#include <iostream>
 #include <unordered_map>
-#include <set>
-#include <string_view>
 #include <vector>
 
 #include <SDL2/SDL.h>
 
-#include "base/closest_names.h"
+#include "input/controllers.h"
+#include "input/press_state.h"
+#include "input/unknown_names.h"
 
 namespace Input {
 namespace {
 
-constexpr int kScancodeCount = 512;
+constexpr int kScancodeCount = SDL_NUM_SCANCODES;
 constexpr int kFirstButton = -10;
 constexpr int kLastButton = 9;
 // Room for a frame's events; the lists only grow past this on a flood of events.
 constexpr size_t kChangeListCapacity = 64;
-// Unknown key names warned about; past this many a script is making names up.
-constexpr size_t kMaxWarnedKeyNames = 64;
-// Longer unknown names are remembered by their first bytes only.
-constexpr size_t kWarnedNameBytes = 256;
 
 // The only names scripts can use, with the SDL scancode each stands for.
 const std::unordered_map<std::string, int> key_name_table = {
@@ -47,102 +42,89 @@ const std::unordered_map<std::string, int> key_name_table = {
 struct InputDevices {
   // Every scancode SDL can report has a slot. A replay file can name others,
   // but no key name reaches them, so their events are dropped.
-  std::array<InputState, kScancodeCount> key_states{};
+  std::array<PressState, kScancodeCount> key_states{};
   // Buttons get an entry on their first event; a number without one reads false.
-  std::unordered_map<int, InputState> mouse_button_states;
+  std::unordered_map<int, PressState> mouse_button_states;
 
-  // Changes of this frame, in event order, duplicates kept; cleared, never freed.
-  std::vector<int> just_became_down_scancodes;
-  std::vector<int> just_became_up_scancodes;
-  std::vector<int> just_became_down_buttons;
-  std::vector<int> just_became_up_buttons;
+  // What changed this frame (or carries a release over from the last one), each
+  // listed once; cleared, never freed. The carried lists are scratch space.
+  std::vector<int> changed_scancodes;
+  std::vector<int> changed_buttons;
+  std::vector<int> carried_scancodes;
+  std::vector<int> carried_buttons;
 
   glm::vec2 mouse_position{0.0f, 0.0f};
   float mouse_scroll_delta = 0.0f;
-
-  // Names already warned about (long ones by their first bytes), so that a
-  // query made every frame warns once; looked up by view, so a repeat
-  // allocates nothing.
-  std::set<std::string, std::less<>> warned_key_names;
 };
 InputDevices devices;
 
 bool ValidScancode(int scancode) { return scancode >= 0 && scancode < kScancodeCount; }
 
-void WarnUnknownKeyName(const std::string& key_name) {
-  if (devices.warned_key_names.size() >= kMaxWarnedKeyNames) return;
-  const std::string_view remembered = std::string_view(key_name).substr(0, kWarnedNameBytes);
-  if (devices.warned_key_names.find(remembered) != devices.warned_key_names.end()) return;
-  devices.warned_key_names.emplace(remembered);
-  std::vector<std::string> known;
-  known.reserve(key_name_table.size());
-  for (const auto& [name, scancode] : key_name_table) known.push_back(name);
-  std::cerr << "warning: " << MissingNameNote("key", key_name, known)
-            << " (Input reads it as never pressed)" << std::endl;
+std::vector<std::string> KeyNames() {
+  std::vector<std::string> names;
+  names.reserve(key_name_table.size());
+  for (const auto& [name, scancode] : key_name_table) names.push_back(name);
+  return names;
 }
 
 // State of a named key; Up for a name outside the table.
 InputState KeyState(const std::string& key_name) {
   auto it = key_name_table.find(key_name);
   if (it == key_name_table.end()) {
-    WarnUnknownKeyName(key_name);
+    WarnUnknownName("key", key_name, &KeyNames, "Input reads it as never pressed");
     return Up;
   }
-  return devices.key_states[static_cast<size_t>(it->second)];
+  return devices.key_states[static_cast<size_t>(it->second)].state;
 }
 
 // State of a button; a number without entry reads as Up, which no query accepts.
 InputState ButtonState(int button) {
   auto it = devices.mouse_button_states.find(button);
-  return it == devices.mouse_button_states.end() ? Up : it->second;
+  return it == devices.mouse_button_states.end() ? Up : it->second.state;
 }
 
 }  // namespace
 
 void Init() {
-  devices.key_states.fill(Up);
+  devices.key_states.fill(PressState{});
   devices.mouse_button_states.clear();
   for (int button = kFirstButton; button <= kLastButton; ++button) {
-    devices.mouse_button_states[button] = Up;
+    devices.mouse_button_states[button] = PressState{};
   }
-  for (auto* list : {&devices.just_became_down_scancodes, &devices.just_became_up_scancodes,
-                     &devices.just_became_down_buttons, &devices.just_became_up_buttons}) {
+  for (auto* list : {&devices.changed_scancodes, &devices.changed_buttons,
+                     &devices.carried_scancodes, &devices.carried_buttons}) {
     list->clear();
     list->reserve(kChangeListCapacity);
   }
   devices.mouse_position = glm::vec2(0.0f, 0.0f);
   devices.mouse_scroll_delta = 0.0f;
-  devices.warned_key_names.clear();
+  ForgetWarnedNames();
+  ResetControllers();
 }
 
 void LateUpdate() {
-  // Downs before ups, unconditionally: a key pressed and released within one
-  // frame, in either order, ends the frame Up.
-  for (int scancode : devices.just_became_down_scancodes) {
-    devices.key_states[static_cast<size_t>(scancode)] = Down;
-  }
-  devices.just_became_down_scancodes.clear();
-  for (int scancode : devices.just_became_up_scancodes) {
-    devices.key_states[static_cast<size_t>(scancode)] = Up;
-  }
-  devices.just_became_up_scancodes.clear();
-  for (int button : devices.just_became_down_buttons) devices.mouse_button_states[button] = Down;
-  devices.just_became_down_buttons.clear();
-  for (int button : devices.just_became_up_buttons) devices.mouse_button_states[button] = Up;
-  devices.just_became_up_buttons.clear();
+  RollOverAll(devices.changed_scancodes, devices.carried_scancodes, [](int scancode) {
+    return &devices.key_states[static_cast<size_t>(scancode)];
+  });
+  RollOverAll(devices.changed_buttons, devices.carried_buttons, [](int button) {
+    return &devices.mouse_button_states[button];
+  });
+  RollOverControllers();
   devices.mouse_scroll_delta = 0.0f;
 }
 
 void OnKeyDown(int scancode) {
   if (!ValidScancode(scancode)) return;
-  devices.key_states[static_cast<size_t>(scancode)] = JustDown;
-  devices.just_became_down_scancodes.push_back(scancode);
+  if (Press(devices.key_states[static_cast<size_t>(scancode)])) {
+    devices.changed_scancodes.push_back(scancode);
+  }
 }
 
 void OnKeyUp(int scancode) {
   if (!ValidScancode(scancode)) return;
-  devices.key_states[static_cast<size_t>(scancode)] = JustUp;
-  devices.just_became_up_scancodes.push_back(scancode);
+  if (Release(devices.key_states[static_cast<size_t>(scancode)])) {
+    devices.changed_scancodes.push_back(scancode);
+  }
 }
 
 void OnMouseMotion(int x, int y) {
@@ -150,13 +132,11 @@ void OnMouseMotion(int x, int y) {
 }
 
 void OnMouseButtonDown(int button) {
-  devices.mouse_button_states[button] = JustDown;
-  devices.just_became_down_buttons.push_back(button);
+  if (Press(devices.mouse_button_states[button])) devices.changed_buttons.push_back(button);
 }
 
 void OnMouseButtonUp(int button) {
-  devices.mouse_button_states[button] = JustUp;
-  devices.just_became_up_buttons.push_back(button);
+  if (Release(devices.mouse_button_states[button])) devices.changed_buttons.push_back(button);
 }
 
 void OnMouseWheel(float amount) { devices.mouse_scroll_delta = amount; }

@@ -19,6 +19,8 @@ constexpr uint32_t kRotationSpeedSeed = 305;
 constexpr int kDefaultImageSize = 8;  // pixels
 constexpr const char* kDefaultImageName = "__particle_system_default_image";
 
+size_t particles_drawn = 0;  // since TakeParticlesDrawn last ran
+
 // 8 x 8 opaque white square, for systems that name no image. A surface that
 // cannot be made registers an image that draws nothing.
 void RegisterDefaultImage(const std::string& name) {
@@ -219,6 +221,7 @@ void ParticleSystem::OnUpdate() {
   }
 
   // 4. One scene image request per live particle, in slot order.
+  particles_drawn += static_cast<size_t>(num_particles);
   for (int i = 0; i < num_slots; ++i) {
     if (!active.Test(i)) continue;
     ImageDrawRequest& request = QueueSceneImage();
@@ -239,4 +242,10 @@ void ParticleSystem::OnUpdate() {
 
   // 5. Ages are measured against this counter.
   local_frame = WrappingAdd(local_frame, 1);
+}
+
+size_t TakeParticlesDrawn() {
+  const size_t drawn = particles_drawn;
+  particles_drawn = 0;
+  return drawn;
 }

@@ -181,3 +181,7 @@ class ParticleSystem : public ParticleSystemDefinition {
 #undef VISIT_PARTICLE_ARRAY
   }
 };
+
+// Particles drawn (queued) by every system since the last call; the debug
+// overlay's count.
+size_t TakeParticlesDrawn();

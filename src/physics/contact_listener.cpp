@@ -78,3 +78,10 @@ void ContactListener::EndContact(b2Contact* contact) {
                                               : ContactEvent::kCollisionExit, info);
   }
 }
+
+bool LayerContactFilter::ShouldCollide(b2Fixture* fixture_a, b2Fixture* fixture_b) {
+  if (!b2ContactFilter::ShouldCollide(fixture_a, fixture_b)) return false;
+  const FixtureLayers a = FixtureLayersOf(fixture_a);
+  const FixtureLayers b = FixtureLayersOf(fixture_b);
+  return (a.layer & b.collides_with) != 0 && (b.layer & a.collides_with) != 0;
+}

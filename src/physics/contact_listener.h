@@ -11,3 +11,12 @@ class ContactListener : public b2ContactListener {
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;
 };
+
+// Lets two fixtures touch when the physics library's own filter does (colliders
+// with colliders, triggers with triggers) and each one's layer is among the
+// layers the other collides with. One instance, installed with the listener.
+class LayerContactFilter : public b2ContactFilter {
+ public:
+  ~LayerContactFilter() override = default;
+  bool ShouldCollide(b2Fixture* fixture_a, b2Fixture* fixture_b) override;
+};

@@ -13,6 +13,12 @@
 #include "physics/rigidbody.h"
 
 namespace {
+// Fixture user data: the actor in the low 32 bits, the layer masks above.
+static_assert(sizeof(uintptr_t) >= 8, "fixture user data holds an actor id and two layer masks");
+constexpr uintptr_t kActorBits = 0xFFFFFFFFu;
+constexpr int kLayerShift = 32;
+constexpr int kCollidesWithShift = 48;
+
 enum class PendingKind { kStart, kMove, kTurn, kDestroy };
 
 struct PendingChange {
@@ -28,6 +34,7 @@ struct PhysicsState {
   // Null until the first Rigidbody starts; then lives until the process ends.
   b2World* world = nullptr;
   ContactListener* contact_listener = nullptr;
+  LayerContactFilter* contact_filter = nullptr;
 
   std::vector<PendingChange> pending_changes;
   bool applying_changes = false;
@@ -69,7 +76,7 @@ void CountActorBody(ActorId actor, int delta) {
 void ClearFixtureActors(b2Body* body) {
   CountActorBody(BodyActor(body), -1);
   for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
-    fixture->GetUserData().pointer = 0;
+    fixture->GetUserData().pointer &= ~kActorBits;  // the layers stay
   }
 }
 
@@ -88,6 +95,8 @@ b2World* EnsurePhysicsWorld() {
     physics.world = new b2World(Physics::GetGravity());
     physics.contact_listener = new ContactListener();
     physics.world->SetContactListener(physics.contact_listener);
+    physics.contact_filter = new LayerContactFilter();
+    physics.world->SetContactFilter(physics.contact_filter);
   }
   return physics.world;
 }
@@ -161,14 +170,28 @@ void DeliverContact(ActorId actor, ContactEvent event, const CollisionInfo& info
   if (physics.actor_hooks.contact != nullptr) physics.actor_hooks.contact(actor, event, info);
 }
 
-uintptr_t FixtureDataForActor(ActorId actor) {
-  if (!IsLiveActor(actor)) return 0;
-  return static_cast<uintptr_t>(actor.value) + 1;
+namespace {
+uintptr_t FixtureDataOf(const b2Fixture* fixture) {
+  return const_cast<b2Fixture*>(fixture)->GetUserData().pointer;
+}
+}  // namespace
+
+uintptr_t FixtureData(ActorId actor, FixtureLayers layers) {
+  const uintptr_t actor_data =
+      IsLiveActor(actor) ? static_cast<uintptr_t>(static_cast<uint32_t>(actor.value)) + 1 : 0;
+  return actor_data | static_cast<uintptr_t>(layers.layer) << kLayerShift |
+         static_cast<uintptr_t>(layers.collides_with) << kCollidesWithShift;
 }
 
 ActorId FixtureActor(const b2Fixture* fixture) {
-  const uintptr_t data = const_cast<b2Fixture*>(fixture)->GetUserData().pointer;
+  const uintptr_t data = FixtureDataOf(fixture) & kActorBits;
   return data == 0 ? ActorId{} : ActorId{static_cast<int>(data - 1)};
+}
+
+FixtureLayers FixtureLayersOf(const b2Fixture* fixture) {
+  const uintptr_t data = FixtureDataOf(fixture);
+  return FixtureLayers{static_cast<uint16_t>(data >> kLayerShift),
+                       static_cast<uint16_t>(data >> kCollidesWithShift)};
 }
 
 void ReportBodyProblem(ActorId actor, const std::string& text) {

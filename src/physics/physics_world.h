@@ -50,10 +50,18 @@ void SetPhysicsActorHooks(const PhysicsActorHooks& hooks);
 bool IsLiveActor(ActorId actor);
 void DeliverContact(ActorId actor, ContactEvent event, const CollisionInfo& info);
 
-// Fixture user data naming `actor`: its id + 1 while it lives, 0 (no actor) otherwise.
-uintptr_t FixtureDataForActor(ActorId actor);
+// A fixture's collision layers: its body's layer bit and the layers it collides with.
+struct FixtureLayers {
+  uint16_t layer = 0;
+  uint16_t collides_with = 0;
+};
+// Fixture user data: the actor in the low 32 bits (its id + 1 while it lives,
+// 0 for no actor), the layers above them. The placeholder's is 0: no actor,
+// no layer.
+uintptr_t FixtureData(ActorId actor, FixtureLayers layers);
 // The actor a fixture names; none for 0 (placeholders, anonymous fixtures).
 ActorId FixtureActor(const b2Fixture* fixture);
+FixtureLayers FixtureLayersOf(const b2Fixture* fixture);
 // Reports a body that cannot be built on the actor it names, if that actor lives.
 void ReportBodyProblem(ActorId actor, const std::string& text);
 

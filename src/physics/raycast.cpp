@@ -5,6 +5,7 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
+#include "physics/debug_shapes.h"
 #include "physics/physics_world.h"
 #include "physics/vector2.h"
 
@@ -22,13 +23,14 @@ bool IsFinite(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 float RaycastCallback::ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
                                      float fraction) {
   const ActorId actor = FixtureActor(fixture);
-  if (actor.IsNone()) return kIgnoreFixture;
+  if (actor.IsNone() || (FixtureLayersOf(fixture).layer & layers) == 0) return kIgnoreFixture;
   if (std::isnan(fraction)) return kIgnoreFixture;  // would break the map's ordering
   hits[fraction] = HitResult{actor, point, normal, fixture->IsSensor()};
   return kContinueFullRay;
 }
 
-const std::map<float, HitResult>& CastRay(b2Vec2 origin, b2Vec2 direction, float distance) {
+const std::map<float, HitResult>& CastRay(b2Vec2 origin, b2Vec2 direction, float distance,
+                                          uint16_t layers) {
   static const std::map<float, HitResult> no_hits;
   b2World* world = PhysicsWorld();
   if (world == nullptr || distance <= 0.0f) return no_hits;
@@ -40,6 +42,10 @@ const std::map<float, HitResult>& CastRay(b2Vec2 origin, b2Vec2 direction, float
     return no_hits;
   }
   raycast_callback.hits.clear();
+  raycast_callback.layers = layers;
   world->RayCast(&raycast_callback, origin, end);
+  if (RaycastRecording()) {
+    RecordRaycast(DebugRay{origin.x, origin.y, end.x, end.y, !raycast_callback.hits.empty()});
+  }
   return raycast_callback.hits;
 }

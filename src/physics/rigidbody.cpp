@@ -10,6 +10,7 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
+#include "physics/collision_layers.h"
 #include "physics/physics_constants.h"
 #include "physics/physics_world.h"
 #include "physics/vector2.h"
@@ -83,6 +84,12 @@ std::string FindBodyProblem(const Rigidbody& rb) {
   if (!(rb.angular_friction >= 0.0f) || !std::isfinite(rb.angular_friction)) {
     return "Rigidbody cannot build its body: angular_friction must be a finite number, 0 or more";
   }
+  if (!(rb.linear_damping >= 0.0f) || !std::isfinite(rb.linear_damping)) {
+    return "Rigidbody cannot build its body: linear_damping must be a finite number, 0 or more";
+  }
+  if (std::string layer_problem = CollisionLayerProblem(rb.collision_layer); !layer_problem.empty()) {
+    return layer_problem;
+  }
   // Only a dynamic body with positive density has its mass computed.
   if (BodyTypeFromName(rb.body_type) != b2_dynamicBody || !(rb.density > 0.0f)) return "";
   auto problem = [&](const char* fixture, const std::string& shape_type, float width, float height,
@@ -149,7 +156,7 @@ void Rigidbody::BuildBody() {
   definition.angle = 0.0f;
   definition.linearVelocity.SetZero();
   definition.angularVelocity = 0.0f;
-  definition.linearDamping = 0.0f;
+  definition.linearDamping = linear_damping;
   definition.angularDamping = angular_friction;
   definition.allowSleep = true;
   definition.awake = true;
@@ -161,7 +168,8 @@ void Rigidbody::BuildBody() {
 
   // The collider comes before the trigger. A shape type we do not know gets no fixture.
   // A gone actor is named by nobody: its fixtures then touch nothing in scripts.
-  const uintptr_t actor_data = FixtureDataForActor(actor);
+  const FixtureLayers layers{CollisionLayerBit(collision_layer), CollisionLayerMask(collides_with)};
+  const uintptr_t fixture_data = FixtureData(actor, layers);
   bool has_fixture = false;
   ShapeChoice choice;
   auto add_fixture = [&](const b2Shape* shape, bool is_sensor, uint16 category, uint16 mask) {
@@ -176,7 +184,7 @@ void Rigidbody::BuildBody() {
     fixture.filter.categoryBits = category;
     fixture.filter.maskBits = mask;
     fixture.filter.groupIndex = 0;
-    fixture.userData.pointer = actor_data;
+    fixture.userData.pointer = fixture_data;
     body->CreateFixture(&fixture);
     has_fixture = true;
   };
@@ -207,6 +215,18 @@ void Rigidbody::BuildBody() {
 
   body->SetTransform(body->GetPosition(), rotation * kDegreesToRadians);
   TrackBody(body, this);
+  ApplyPendingMotion();
+}
+
+void Rigidbody::ApplyPendingMotion() {
+  // Each setter as it would have acted on the body; the body ignores what its
+  // type ignores (a static body takes no velocity, only a dynamic one a force).
+  if (pending.has_angle) body->SetTransform(body->GetPosition(), pending.angle);
+  if (pending.has_gravity_scale) body->SetGravityScale(pending.gravity_scale);
+  body->SetLinearVelocity(pending.velocity);
+  body->SetAngularVelocity(pending.angular_velocity);
+  if (pending.force.x != 0.0f || pending.force.y != 0.0f) body->ApplyForceToCenter(pending.force, true);
+  pending = PendingMotion{};
 }
 
 void Rigidbody::OnDestroy() {
@@ -254,75 +274,84 @@ void Rigidbody::TurnBodyNowOrAfterStep(float radians) {
   }
 }
 
-void Rigidbody::SetRotation(float degrees) {
-  if (body == nullptr) return;
-  const float radians = degrees * kDegreesToRadians;
+void Rigidbody::TurnTo(float radians) {
+  if (body == nullptr) {
+    pending.has_angle = true;
+    pending.angle = radians;
+    return;
+  }
   TurnBodyNowOrAfterStep(radians);
 }
 
-float Rigidbody::GetRotation() const {
-  if (body == nullptr) return 0.0f;
-  return body->GetAngle() * kRadiansToDegrees;
+float Rigidbody::Angle() const {
+  if (body != nullptr) return body->GetAngle();
+  return pending.has_angle ? pending.angle : rotation * kDegreesToRadians;
 }
 
-void Rigidbody::SetUpDirection(b2Vec2 direction) {
-  if (body == nullptr) return;
-  const float radians = AngleFromUpDirection(direction);
-  TurnBodyNowOrAfterStep(radians);
-}
+void Rigidbody::SetRotation(float degrees) { TurnTo(degrees * kDegreesToRadians); }
 
-b2Vec2 Rigidbody::GetUpDirection() const {
-  if (body == nullptr) return b2Vec2(0.0f, 0.0f);
-  return UpDirectionFromAngle(body->GetAngle());
-}
+float Rigidbody::GetRotation() const { return Angle() * kRadiansToDegrees; }
 
-void Rigidbody::SetRightDirection(b2Vec2 direction) {
-  if (body == nullptr) return;
-  const float radians = AngleFromRightDirection(direction);
-  TurnBodyNowOrAfterStep(radians);
-}
+void Rigidbody::SetUpDirection(b2Vec2 direction) { TurnTo(AngleFromUpDirection(direction)); }
 
-b2Vec2 Rigidbody::GetRightDirection() const {
-  if (body == nullptr) return b2Vec2(0.0f, 0.0f);
-  return RightDirectionFromAngle(body->GetAngle());
-}
+b2Vec2 Rigidbody::GetUpDirection() const { return UpDirectionFromAngle(Angle()); }
+
+void Rigidbody::SetRightDirection(b2Vec2 direction) { TurnTo(AngleFromRightDirection(direction)); }
+
+b2Vec2 Rigidbody::GetRightDirection() const { return RightDirectionFromAngle(Angle()); }
 
 // ---------------------------------------------------------------------------
 // Motion. The physics library accepts these while the world is locked.
 
 void Rigidbody::SetGravityScale(float scale) {
-  if (body != nullptr) body->SetGravityScale(scale);
+  if (body != nullptr) {
+    body->SetGravityScale(scale);
+    return;
+  }
+  pending.has_gravity_scale = true;
+  pending.gravity_scale = scale;
 }
 
 float Rigidbody::GetGravityScale() const {
-  if (body == nullptr) return 0.0f;
-  return body->GetGravityScale();
+  if (body != nullptr) return body->GetGravityScale();
+  return pending.has_gravity_scale ? pending.gravity_scale : gravity_scale;
 }
 
 void Rigidbody::AddForce(b2Vec2 force) {
-  if (body == nullptr) return;
+  if (body == nullptr) {
+    pending.force += force;
+    return;
+  }
   body->ApplyForceToCenter(force, true);  // ignored by kinematic and static bodies
 }
 
 void Rigidbody::SetVelocity(b2Vec2 velocity) {
-  if (body == nullptr) return;
+  if (body == nullptr) {
+    pending.velocity = velocity;
+    return;
+  }
   body->SetLinearVelocity(velocity);  // ignored by static bodies; wakes unless zero
 }
 
 b2Vec2 Rigidbody::GetVelocity() const {
-  if (body == nullptr) return b2Vec2(0.0f, 0.0f);
+  if (body == nullptr) return pending.velocity;
   return body->GetLinearVelocity();
 }
 
 void Rigidbody::SetAngularVelocity(float degrees_per_second) {
-  if (body == nullptr) return;
+  if (body == nullptr) {
+    pending.angular_velocity = degrees_per_second * kDegreesToRadians;
+    return;
+  }
   body->SetAngularVelocity(degrees_per_second * kDegreesToRadians);
 }
 
 float Rigidbody::GetAngularVelocity() const {
-  if (body == nullptr) return 0.0f;
+  if (body == nullptr) return pending.angular_velocity * kRadiansToDegrees;
   return body->GetAngularVelocity() * kRadiansToDegrees;
 }
+
+float Rigidbody::GetMass() const { return body == nullptr ? 0.0f : body->GetMass(); }
 
 // ---------------------------------------------------------------------------
 // Direction math

@@ -31,7 +31,10 @@ class b2Body;
   PROPERTY(std::string, trigger_type, "box")              \
   PROPERTY(float, trigger_width, 1.0f)                    \
   PROPERTY(float, trigger_height, 1.0f)                   \
-  PROPERTY(float, trigger_radius, 0.5f)
+  PROPERTY(float, trigger_radius, 0.5f)                   \
+  PROPERTY(std::string, collision_layer, "default")       \
+  PROPERTY(std::string, collides_with, "all") /* a list */ \
+  PROPERTY(float, linear_damping, 0.0f)
 
 // What a template or a JSON entry sets, and what a copy copies as a whole (so a
 // new property cannot be left out of a hand-written copy). Fixtures built by
@@ -50,12 +53,25 @@ struct RigidbodyDefinition : ComponentIdentity {
 // angular velocities in degrees per second.
 //
 // Without a body (before OnStart, after OnDestroy) SetPosition and GetPosition
-// work on x and y; the other getters return 0 or the zero vector and the other
-// setters do nothing.
+// work on x and y; the other setters are kept and applied, in call order, when
+// the body is built, and the getters return what they set (or what the
+// properties will give the body).
 //
 // Inside a contact callback the world is locked: SetPosition, SetRotation,
 // SetUpDirection, SetRightDirection, OnStart and OnDestroy are then queued and
 // carried out right after the step (see ApplyPendingBodyChanges).
+// What the setters asked of a body that did not exist yet. Applying the calls
+// in order comes down to the last of each kind (the forces add up).
+struct PendingMotion {
+  bool has_angle = false;
+  float angle = 0.0f;  // radians
+  bool has_gravity_scale = false;
+  float gravity_scale = 0.0f;
+  b2Vec2 velocity{0.0f, 0.0f};
+  float angular_velocity = 0.0f;  // radians per second
+  b2Vec2 force{0.0f, 0.0f};       // for the first step
+};
+
 class Rigidbody : public RigidbodyDefinition {
  public:
   Rigidbody() = default;
@@ -68,6 +84,7 @@ class Rigidbody : public RigidbodyDefinition {
   ~Rigidbody();
 
   b2Body* body = nullptr;  // owned by the physics world; hidden from scripts
+  PendingMotion pending;   // until the body is built; hidden from scripts
 
   void SetPosition(b2Vec2 position);
   b2Vec2 GetPosition() const;
@@ -84,6 +101,9 @@ class Rigidbody : public RigidbodyDefinition {
   b2Vec2 GetUpDirection() const;
   void SetRightDirection(b2Vec2 direction);
   b2Vec2 GetRightDirection() const;
+  // The body's mass (density times the area of its shapes; 0 for static and
+  // kinematic bodies); 0 before the body exists.
+  float GetMass() const;
 
   // Builds the body (creating the world first if needed). Does nothing when the
   // component already has a body. Throws std::runtime_error, and builds nothing,
@@ -100,6 +120,14 @@ class Rigidbody : public RigidbodyDefinition {
   void TurnBody(float radians);
   // While the world steps (a contact callback) the turn waits for the step's end.
   void TurnBodyNowOrAfterStep(float radians);
+
+ private:
+  // Turns the body, or keeps the angle for the body to come.
+  void TurnTo(float radians);
+  // The body's angle, or the one it will start with.
+  float Angle() const;
+  // Runs once the body is built: the setters called before, in effect.
+  void ApplyPendingMotion();
 };
 
 // Direction math on a body angle in radians (single precision throughout).

@@ -438,19 +438,29 @@ int64_t CopyTemporaryPixels(SDL_Renderer* renderer, SDL_Texture* texture, const 
 void ClippedRenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& destination,
                          double angle, const SDL_Point& center, SDL_RendererFlip flip,
                          int64_t max_temporary_pixels) {
+  ClippedRenderCopyEx(renderer, texture, nullptr, destination, angle, center, flip,
+                      max_temporary_pixels);
+}
+
+void ClippedRenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* part,
+                         const SDL_Rect& destination, double angle, const SDL_Point& center,
+                         SDL_RendererFlip flip, int64_t max_temporary_pixels) {
   Uint32 format = 0;
   int w = 0, h = 0;
   if (texture == nullptr || renderer == nullptr ||
       SDL_QueryTexture(texture, &format, nullptr, &w, &h) != 0 || !IsSoftware(renderer)) {
-    ::SDL_RenderCopyEx(renderer, texture, nullptr, &destination, angle, &center, flip);
+    ::SDL_RenderCopyEx(renderer, texture, part, &destination, angle, &center, flip);
     return;
   }
-  const CopyPlan plan = PlanCopy(renderer, w, h, destination, angle, center, flip);
+  // The renderer copies a part exactly as it would a texture of the part's size.
+  const int part_w = part != nullptr ? part->w : w;
+  const int part_h = part != nullptr ? part->h : h;
+  const CopyPlan plan = PlanCopy(renderer, part_w, part_h, destination, angle, center, flip);
   // Copies without temporaries (culled, unscaled, or scaled wholly inside the
   // window) cost what they show already.
   if (plan.culled || plan.temporary_pixels <= max_temporary_pixels ||
       (!plan.rotated && !plan.through_temporary)) {
-    ::SDL_RenderCopyEx(renderer, texture, nullptr, &destination, angle, &center, flip);
+    ::SDL_RenderCopyEx(renderer, texture, part, &destination, angle, &center, flip);
     return;
   }
   SDL_ScaleMode scale_mode = SDL_ScaleModeNearest;
@@ -460,14 +470,27 @@ void ClippedRenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL
   const bool reproducible = IsPlain32Bit(format) && scale_mode == SDL_ScaleModeNearest &&
                             SDL_RenderIsClipEnabled(renderer) == SDL_FALSE &&
                             (!plan.rotated || (SDL_ISPIXELFORMAT_ALPHA(format) && blend == SDL_BLENDMODE_BLEND));
-  const SDL_Surface* source = reproducible ? ImageTexturePixels(texture) : nullptr;
-  if (source == nullptr || source->w != w || source->h != h || source->format->format != format) {
+  const SDL_Surface* pixels = reproducible ? ImageTexturePixels(texture) : nullptr;
+  const bool part_inside = part == nullptr || (part->x >= 0 && part->y >= 0 && part->w > 0 &&
+                                               part->h > 0 && int64_t{part->x} + part->w <= w &&
+                                               int64_t{part->y} + part->h <= h);
+  if (pixels == nullptr || pixels->w != w || pixels->h != h || pixels->format->format != format ||
+      !part_inside) {
     WarnNotDrawn(plan.temporary_pixels);
     return;
   }
+  // A view of the part: the same rows, starting at its corner. The drawing
+  // below reads only its size, pitch, pixels and format, and frees nothing.
+  SDL_Surface source = *pixels;
+  if (part != nullptr) {
+    source.pixels = static_cast<Uint8*>(pixels->pixels) +
+                    static_cast<size_t>(part->y) * pixels->pitch + static_cast<size_t>(part->x) * 4;
+    source.w = part->w;
+    source.h = part->h;
+  }
   if (plan.rotated) {
-    DrawRotated(renderer, texture, source, plan, angle, flip);
+    DrawRotated(renderer, texture, &source, plan, angle, flip);
   } else {
-    DrawUnrotated(renderer, texture, format, source, plan);
+    DrawUnrotated(renderer, texture, format, &source, plan);
   }
 }

@@ -30,3 +30,9 @@ int64_t CopyTemporaryPixels(SDL_Renderer* renderer, SDL_Texture* texture, const 
 void ClippedRenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& destination,
                          double angle, const SDL_Point& center, SDL_RendererFlip flip,
                          int64_t max_temporary_pixels = kMaxCopyTemporaryPixels);
+// The same for the part `source` of the texture (the whole texture when null),
+// which must lie inside it: a copy of that part as if it were the texture.
+void ClippedRenderCopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
+                         const SDL_Rect& destination, double angle, const SDL_Point& center,
+                         SDL_RendererFlip flip,
+                         int64_t max_temporary_pixels = kMaxCopyTemporaryPixels);

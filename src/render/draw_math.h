@@ -40,6 +40,17 @@ inline SceneView MakeSceneView(float zoom, int width, int height, float camera_x
   return view;
 }
 
+// A world point in scene-space pixels (before the renderer scale of zoom),
+// as ComputeSceneRect places an image's pivot.
+struct ScenePoint {
+  float x = 0, y = 0;
+};
+
+inline ScenePoint ToScenePixels(const SceneView& view, float x, float y) {
+  return ScenePoint{(x - view.camera_x) * kPixelsPerUnit + view.width * 0.5f * view.inverse_zoom,
+                    (y - view.camera_y) * kPixelsPerUnit + view.height * 0.5f * view.inverse_zoom};
+}
+
 // Destination of one scene image in scene-space pixels (before the renderer
 // scale of zoom is applied), and its pivot inside the drawn image.
 struct SceneRect {

@@ -13,11 +13,31 @@ const DrawQueue<ImageDrawRequest>& QueuedSceneImages() { return queues.scene_ima
 const DrawQueue<UIImageDrawRequest>& QueuedUIImages() { return queues.ui_images; }
 const DrawQueue<PixelDrawRequest>& QueuedPixels() { return queues.pixels; }
 
+namespace {
+// Every queue of the frame, the one list that counting and emptying share.
+template <class Visit>
+void ForEachQueue(Visit&& visit) {
+  visit(queues.scene_images);
+  visit(queues.ui_images);
+  visit(queues.pixels);
+  visit(queues.scene_rects);
+  visit(queues.scene_maps);
+  visit(queues.ui_rects);
+  visit(queues.lines);
+  visit(queues.scene_frames);
+  visit(queues.ui_frames);
+  visit(queues.scene_lines);
+  visit(queues.scene_circles);
+  visit(queues.ui_circles);
+}
+}  // namespace
+
+size_t QueuedRequestCount() {
+  size_t count = 0;
+  ForEachQueue([&count](const auto& queue) { count += queue.size(); });
+  return count;
+}
+
 void ClearImageQueues() {
-  queues.scene_images.clear();
-  queues.ui_images.clear();
-  queues.pixels.clear();
-  queues.scene_rects.clear();
-  queues.ui_rects.clear();
-  queues.lines.clear();
+  ForEachQueue([](auto& queue) { queue.clear(); });
 }

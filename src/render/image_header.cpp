@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/game_files.h"
+
 namespace {
 uint32_t Big32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -173,4 +175,16 @@ bool ReadImageHeader(SDL_RWops* file, ImageHeader& header) {
   const bool known = ReadHeaderHere(file, header);
   if (SDL_RWseek(file, start, RW_SEEK_SET) < 0) return false;
   return known;
+}
+
+bool ReadImageFileSize(const std::string& path, int& width, int& height) {
+  SDL_RWops* file = OpenGameFileRW(path);
+  if (file == nullptr) return false;
+  ImageHeader header;
+  const bool known = ReadImageHeader(file, header);
+  SDL_RWclose(file);
+  if (!known || header.width > kMaxImageSide || header.height > kMaxImageSide) return false;
+  width = static_cast<int>(header.width);
+  height = static_cast<int>(header.height);
+  return true;
 }

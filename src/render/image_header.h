@@ -2,6 +2,7 @@
 // The size an image file declares in its header, read without decoding it, so
 // that an image too large to hold is refused before any pixel memory exists.
 #include <cstdint>
+#include <string>
 
 #include <SDL2/SDL_rwops.h>
 
@@ -20,3 +21,8 @@ struct ImageHeader {
 // image descriptor, since the decoder allocates each frame at its own size; so
 // a GIF is read to its end (a few bytes a block).
 bool ReadImageHeader(SDL_RWops* file, ImageHeader& header);
+
+// The size of the image file at `path` (a path from the game folder), from its
+// header; false when it is no regular file, no known format, or larger than
+// kMaxImageSide on a side.
+bool ReadImageFileSize(const std::string& path, int& width, int& height);

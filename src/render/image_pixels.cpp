@@ -91,6 +91,13 @@ SDL_Surface* AsUploaded(SDL_Surface* decoded, Uint32 format) {
 }
 }  // namespace
 
+void ForgetTexturePixels(SDL_Texture* texture) {
+  auto found = texture_pixels.find(texture);
+  if (found == texture_pixels.end()) return;
+  if (found->second != nullptr) SDL_FreeSurface(found->second);
+  texture_pixels.erase(found);
+}
+
 void KeepGeneratedPixels(SDL_Texture* texture, SDL_Surface* pixels) {
   Uint32 format = 0;
   if (texture == nullptr || texture_pixels.count(texture) != 0 ||
@@ -105,9 +112,9 @@ SDL_Surface* ImageTexturePixels(SDL_Texture* texture) {
   if (found != texture_pixels.end()) return found->second;
   SDL_Surface* pixels = nullptr;
   Uint32 format = 0;
-  const std::string* name = CachedImageName(texture);
-  if (name != nullptr && SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0) {
-    pixels = AsUploaded(LoadImageSurface(ImageFilePath(*name)), format);
+  const std::string* path = CachedImagePath(texture);
+  if (path != nullptr && SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0) {
+    pixels = AsUploaded(LoadImageSurface(*path), format);
   }
   texture_pixels.emplace(texture, pixels);
   return pixels;

@@ -37,8 +37,11 @@ SDL_Surface* LoadImageSurface(const std::string& path);
 // For the clipped copy (clipped_copy.h): the pixels of a texture that GetImage
 // made, converted exactly as SDL_CreateTextureFromSurface converted them, or
 // null for a texture of no image. Decoded again on first use and kept for the
-// run (one per image at most).
+// texture (one per image at most).
 SDL_Surface* ImageTexturePixels(SDL_Texture* texture);
+
+// Lets go of the pixels kept for `texture`, which is about to be destroyed.
+void ForgetTexturePixels(SDL_Texture* texture);
 
 // A generated image has no file to decode again: its texture's pixels are kept
 // as they were uploaded (a copy; the caller keeps `pixels`).

@@ -8,6 +8,7 @@
 #include <list>
 #include <iostream>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "base/game_files.h"
@@ -50,12 +51,24 @@ struct CachedText {
   int offset = 0;
 };
 
+struct CachedFont {
+  std::string key;  // the font file's path, slashes collapsed, + "_" + size
+  TTF_Font* font;   // null: the file does not open, and its text shows nothing
+};
+
 // The text side of rendering.
 struct TextDrawState {
   // Requests in call order.
   DrawQueue<TextDrawRequest> queue;
 
-  std::unordered_map<std::string, TTF_Font*> fonts;
+  // Fonts by the file their name stands for and the size, most recently used
+  // first; past kFontCacheBudget TrimFontCache closes the least recently used.
+  std::list<CachedFont> fonts;
+  std::unordered_map<std::string_view, std::list<CachedFont>::iterator> fonts_by_key;
+  size_t font_budget = kFontCacheBudget;
+  // Font files already warned about for a size above kMaxFontSize: one warning a file.
+  std::unordered_set<std::string> warned_sizes;
+  std::string font_path_buffer;
 
   // Rendered texts, most recently drawn first. A text whose content changes
   // every frame (a timer) makes a new texture every frame, so the cache is
@@ -68,6 +81,7 @@ struct TextDrawState {
   size_t texture_budget = kTextTextureBudgetBytes;
   int64_t max_whole_pixels = kMaxWholeTextPixels;
   bool warned_cut = false;
+  bool smooth = false;  // rendering.config's "text_smoothing"
 
   // Built per call; kept to reuse their storage.
   std::string font_key_buffer;
@@ -115,7 +129,8 @@ void EvictTextTextures() {
 SDL_Texture* RenderTextTexture(TTF_Font* font, const char* content, SDL_Color color) {
   // No font, or text the font renderer refuses (an empty string): no texture.
   if (font == nullptr) return nullptr;
-  SDL_Surface* surface = TTF_RenderText_Solid(font, content, color);
+  SDL_Surface* surface = text_state.smooth ? TTF_RenderText_Blended(font, content, color)
+                                           : TTF_RenderText_Solid(font, content, color);
   if (surface == nullptr) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(SdlRenderer(), surface);
   SDL_FreeSurface(surface);
@@ -185,40 +200,72 @@ CachedText& CacheVisiblePart(const TextDrawRequest& request, int line_width,
 }  // namespace
 
 TTF_Font* GetFont(std::string_view font_name, int size) {
-  BuildFontKey(text_state.font_key_buffer, font_name, size);
-  auto found = text_state.fonts.find(text_state.font_key_buffer);
-  if (found != text_state.fonts.end()) return found->second;
+  GameFolder::NormalResourcePath(GameFolder::kFonts, font_name, text_state.font_path_buffer);
+  text_state.font_key_buffer.assign(text_state.font_path_buffer);
+  text_state.font_key_buffer.push_back('_');
+  AppendNumber(text_state.font_key_buffer, size);
+  auto found = text_state.fonts_by_key.find(std::string_view(text_state.font_key_buffer));
+  if (found != text_state.fonts_by_key.end()) {
+    text_state.fonts.splice(text_state.fonts.begin(), text_state.fonts, found->second);
+    return found->second->font;
+  }
 
-  const std::string name(font_name);
-  const std::string path = GameFolder::ResourcePath(GameFolder::kFonts, name);
+  const std::string& path = text_state.font_path_buffer;
   if (!GameFileExists(path)) {
+    const std::string name(font_name);
     ExitWithMessage("error: font " + name + " missing",
                     "note: " + MissingNameNote("font", name,
                                                GameFolder::ResourceNames(GameFolder::kFonts)));
   }
-  // A size below 1 point has no glyphs to render; such a font stays empty and
-  // its text shows nothing, like a file that does not open. So does a size
-  // beyond kMaxFontSize, whose glyphs alone would take gigabytes, and a path
-  // that is not a regular file (the font library would block on a FIFO).
-  TTF_Font* font = nullptr;
+  // A size below 1 point has no glyphs to render, and a size beyond
+  // kMaxFontSize would take gigabytes for its glyphs alone: neither is opened
+  // nor kept, so endless sizes cost nothing, and the text shows nothing.
+  if (size < 1) return nullptr;
   if (size > kMaxFontSize) {
-    std::cerr << "warning: font " << name << " at size " << size << " not opened: sizes above "
-              << kMaxFontSize << " points draw nothing" << std::endl;
-  } else if (size > 0) {
-    SDL_RWops* file = OpenGameFileRW(path);
-    if (file == nullptr) {
-      WarnSkippedFile(path);
-    } else {
-      font = TTF_OpenFontRW(file, 1, size);
+    if (text_state.warned_sizes.insert(path).second) {
+      std::cerr << "warning: font " << font_name << " at size " << size
+                << " not opened: sizes above " << kMaxFontSize << " points draw nothing"
+                << std::endl;
     }
+    return nullptr;
   }
-  text_state.fonts.emplace(text_state.font_key_buffer, font);
+  // A path that is not a regular file (the font library would block on a
+  // FIFO) stays an empty font, like a file that does not open.
+  TTF_Font* font = nullptr;
+  SDL_RWops* file = OpenGameFileRW(path);
+  if (file == nullptr) {
+    WarnSkippedFile(path);
+  } else {
+    font = TTF_OpenFontRW(file, 1, size);
+  }
+  text_state.fonts.push_front(CachedFont{text_state.font_key_buffer, font});
+  text_state.fonts_by_key.emplace(std::string_view(text_state.fonts.front().key),
+                                  text_state.fonts.begin());
   return font;
 }
 
+void TrimFontCache() {
+  while (text_state.fonts.size() > text_state.font_budget) {
+    CachedFont& oldest = text_state.fonts.back();
+    text_state.fonts_by_key.erase(std::string_view(oldest.key));
+    if (oldest.font != nullptr) TTF_CloseFont(oldest.font);
+    text_state.fonts.pop_back();
+  }
+}
+
+void SetFontCacheBudget(size_t fonts) { text_state.font_budget = fonts; }
+
 void BuildTextKey(std::string& key, const std::string& content, const std::string& font_key,
                   SDL_Color color) {
-  key.assign(content);
+  // The content's length ends the content for certain: joined without it, "x"
+  // in font "my_font" and "x_my" in font "font" would share a key. What follows
+  // reads unambiguously from the end (numbers hold no '_').
+  key.clear();
+  char digits[24];
+  auto length = std::to_chars(digits, digits + sizeof(digits), content.size());
+  key.append(digits, length.ptr);
+  key.push_back(':');
+  key.append(content);
   key.push_back('_');
   key.append(font_key);
   for (Uint8 component : {color.r, color.g, color.b, color.a}) {
@@ -228,6 +275,19 @@ void BuildTextKey(std::string& key, const std::string& content, const std::strin
 }
 
 size_t FontCount() { return text_state.fonts.size(); }
+
+void ReloadFonts() {
+  const size_t budget = text_state.texture_budget;
+  text_state.texture_budget = 0;
+  EvictTextTextures();
+  text_state.texture_budget = budget;
+  for (CachedFont& cached : text_state.fonts) {
+    if (cached.font != nullptr) TTF_CloseFont(cached.font);
+  }
+  text_state.fonts_by_key.clear();
+  text_state.fonts.clear();
+}
+
 size_t TextTextureCount() { return text_state.textures.size(); }
 size_t TextTextureBytes() { return text_state.texture_bytes; }
 void SetTextTextureBudget(size_t bytes) {
@@ -282,6 +342,10 @@ void DrawText() {
 }
 
 void ClearTextQueue() { text_state.queue.clear(); }
+
+void SetTextSmoothing(bool smooth) { text_state.smooth = smooth; }
+
+size_t QueuedTextCount() { return text_state.queue.size(); }
 
 namespace Text {
 void Draw(std::string_view content, float x, float y, std::string_view font_name,

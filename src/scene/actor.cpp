@@ -1,6 +1,8 @@
 #include "scene/actor.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "base/process_exit.h"
 #include "physics/collision_info.h"
@@ -29,6 +31,35 @@ Actor* FindActorById(ActorId id) {
 }
 
 size_t LiveActorCount() { return actor_table.live.size(); }
+
+void RefreshComponentsOfType(const std::string& type_name) {
+  // In id order, so that OnReload runs in the same order every time.
+  std::vector<int> ids;
+  for (const auto& [id, actor] : actor_table.live) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  for (int id : ids) {
+    Actor* actor = FindActorById(ActorId{id});
+    if (actor == nullptr || !actor->alive) continue;
+    auto of_type = actor->components_by_type.find(type_name);
+    if (of_type == actor->components_by_type.end()) continue;
+    // OnReload may add or remove components: walk a copy.
+    const ComponentMap components = of_type->second;
+    for (const auto& [key, component] : components) {
+      // One not started yet is sorted into the lists at its start pass anyway.
+      if (actor->components_to_start.find(key) != actor->components_to_start.end()) continue;
+      const unsigned mask = ComponentFunctionMask(actor->name, component);
+      for (unsigned function = kOnUpdate; function < kLifecycleFunctionCount; ++function) {
+        if (mask & (1u << function)) {
+          actor->lifecycle[function][key] = component;
+        } else {
+          actor->lifecycle[function].erase(key);
+        }
+      }
+      CallComponentFunctionNamed(actor->name, component, "OnReload");
+      if (FindActorById(ActorId{id}) == nullptr || !actor->alive) break;
+    }
+  }
+}
 
 ActorId ReserveActorId() { return ActorId{actor_table.next_id++}; }
 

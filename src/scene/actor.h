@@ -90,5 +90,10 @@ Actor* FindActorById(ActorId id);
 // start-up, before any Rigidbody starts.
 void InstallActorHooks();
 
+// After a component type was loaded again: the started components of that type
+// on every live actor take their lifecycle lists from the functions they now
+// have (OnStart is not run again), then their OnReload runs, if they have one.
+void RefreshComponentsOfType(const std::string& type_name);
+
 // Actor objects that exist now, registered or not.
 size_t LiveActorCount();

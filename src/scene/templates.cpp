@@ -13,6 +13,7 @@
 #include "scene/actor.h"
 #include "scripting/component.h"
 #include "scripting/lifecycle.h"
+#include "scripting/scripting.h"
 
 namespace {
 struct TemplateComponent {
@@ -63,13 +64,20 @@ void ReadRecordBody(const rapidjson::Value& record, const std::string& path, std
     if (entry.HasMember("type")) {
       type_name = JsonString(entry["type"], ("type of component " + key).c_str(), path);
     }
+    const std::string where = path + ", actor \"" + name + "\", component \"" + key + "\"";
     ComponentRef component = find(key);
     if (component == nullptr) {
       // Only an entry that overrides a template's component may leave out its type.
       if (!entry.HasMember("type")) {
         ExitWithMessage("error: component " + key + " in " + path + " has no type\n");
       }
+      // The standard output line is the same; the note says where the name was read.
+      if (!IsComponentType(type_name)) FailMissingComponentType(type_name, where);
       component = add(key, type_name);
+    }
+    const std::string component_type = ReadComponentString(component, "type");
+    for (auto field = entry.MemberBegin(); field != entry.MemberEnd(); ++field) {
+      WarnIfNoField(component_type, field->name.GetString(), where);
     }
     ApplyComponentOverrides(component, entry, key, path);
   }
@@ -132,6 +140,15 @@ void LoadTemplates() {
     template_table.by_name.insert_or_assign(std::filesystem::path(file).stem().string(),
                                             std::move(loaded));
   }
+}
+
+bool ReloadTemplate(const std::string& path, std::string& error) {
+  rapidjson::Document document;
+  if (!TryReadJsonFile(path, document, error)) return false;
+  ActorTemplate loaded = TemplateFromJson(document, path);
+  template_table.by_name.insert_or_assign(std::filesystem::path(path).stem().string(),
+                                          std::move(loaded));
+  return true;
 }
 
 std::shared_ptr<Actor> InstantiateTemplate(const std::string& name) {

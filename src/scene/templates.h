@@ -12,6 +12,10 @@ class Actor;
 // component its instances inherit from (a Lua table) or copy (a native object).
 // A template file may name a template loaded before it.
 void LoadTemplates();
+// Reads the template file at `path` again; actors made from it afterwards get
+// the new version, those made before keep theirs. A file that is not JSON
+// changes nothing: false, with the reason in `error`.
+bool ReloadTemplate(const std::string& path, std::string& error);
 // A new, unregistered actor made from the template; a missing template is fatal.
 std::shared_ptr<Actor> InstantiateTemplate(const std::string& name);
 // Builds an actor from a JSON actor record (not registered). `path` names the

@@ -5,8 +5,6 @@
 #include "base/actor_id.h"
 #include "scripting/lua_binding.h"
 
-class Actor;
-
 namespace luab {
 template <>
 struct Stack<ActorId> {

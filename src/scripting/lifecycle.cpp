@@ -43,8 +43,7 @@ const CallKeys& Keys(lua_State* L) {
 
 void ReportCallError(const std::string& actor_name, lua_State* L, const std::string& text,
                      const char* function_name = nullptr) {
-  PrintActorError(actor_name, text);
-  NoteScriptError(L, actor_name, text, function_name);
+  if (NoteScriptError(L, actor_name, text, function_name)) PrintActorError(actor_name, text);
 }
 
 // How many __index tables the profiler follows to find a component's type.
@@ -185,6 +184,29 @@ void CallComponentFunction(const std::string& actor_name, const ComponentRef& co
                            const SweepArgument* argument) {
   OneComponent sweep(actor_name, component);
   RunLifecycleSweep(sweep, function, check_enabled, argument);
+}
+
+namespace {
+// stack: component, name -> (calls component[name](component) when it is a function)
+int CallNamedFunction(lua_State* L) {
+  lua_pushvalue(L, 2);                             // stack: component, name, name
+  if (lua_gettable(L, 1) != LUA_TFUNCTION) return 0;  // stack: component, name, f
+  lua_pushvalue(L, 1);                             // stack: component, name, f, component
+  lua_call(L, 1, 0);                               // stack: component, name
+  return 0;
+}
+}  // namespace
+
+void CallComponentFunctionNamed(const std::string& actor_name, const ComponentRef& component,
+                                const char* function_name) {
+  lua_State* L = LuaState();
+  lua_pushcfunction(L, &CallNamedFunction);  // stack: f
+  component->Push();                         // stack: f, component
+  lua_pushstring(L, function_name);          // stack: f, component, name
+  std::string error;
+  if (!luab::TryCall(L, 2, 0, error, &KeepScriptErrorTraceback)) {
+    ReportCallError(actor_name, L, error, function_name);
+  }
 }
 
 std::string ReadComponentString(const ComponentRef& component, const char* field) {

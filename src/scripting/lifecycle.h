@@ -60,6 +60,11 @@ void CallComponentFunction(const std::string& actor_name, const ComponentRef& co
                            LifecycleFunction function, bool check_enabled,
                            const SweepArgument* argument = nullptr);
 
+// Calls component.<function_name>(component) when that field holds a function
+// (no `enabled` test); an error is reported as the actor's, as in a sweep.
+void CallComponentFunctionNamed(const std::string& actor_name, const ComponentRef& component,
+                                const char* function_name);
+
 // Protected field access on a component; a failure throws luab::LuaException.
 std::string ReadComponentString(const ComponentRef& component, const char* field);
 void SetComponentEnabled(const ComponentRef& component, bool enabled);

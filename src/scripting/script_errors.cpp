@@ -21,6 +21,7 @@ struct SeenError {
 };
 // What the exit report tells: each distinct error line and how often it came.
 struct ErrorTally {
+  bool quiet_repeats = false;
   std::vector<SeenError> seen;
   long long untracked = 0;  // errors past the kMaxDistinctErrors distinct lines
 };
@@ -76,7 +77,7 @@ int KeepScriptErrorTraceback(lua_State* L) {
   return 1;
 }
 
-void NoteScriptError(lua_State* L, const std::string& actor_name, const std::string& text,
+bool NoteScriptError(lua_State* L, const std::string& actor_name, const std::string& text,
                      const char* function_name) {
   std::string traceback = TakeTraceback(L);
   std::string line = actor_name + " : " + text;
@@ -84,12 +85,13 @@ void NoteScriptError(lua_State* L, const std::string& actor_name, const std::str
   for (SeenError& error : error_tally.seen) {
     if (error.line == line) {
       ++error.count;
-      return;
+      return !error_tally.quiet_repeats;
     }
   }
+  // Past the distinct lines kept, repeats cannot be told apart: each one is printed.
   if (error_tally.seen.size() == kMaxDistinctErrors) {
     ++error_tally.untracked;
-    return;
+    return true;
   }
   error_tally.seen.push_back(SeenError{line, 1});
   std::cerr << "script error: " << line;
@@ -98,6 +100,9 @@ void NoteScriptError(lua_State* L, const std::string& actor_name, const std::str
   // A traceback with no level left says nothing (the engine called a non-function).
   if (traceback.find('\n') != std::string::npos) std::cerr << traceback << "\n";
   std::cerr << std::flush;
+  return true;
 }
+
+void SetQuietRepeats(bool quiet) { error_tally.quiet_repeats = quiet; }
 
 void InstallScriptErrorReport() { AddExitReport(&ReportRepeats); }

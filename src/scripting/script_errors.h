@@ -20,9 +20,15 @@ int KeepScriptErrorTraceback(lua_State* L);
 // function that failed (may be null) and the traceback kept by
 // KeepScriptErrorTraceback, if the failed call had that handler, to standard
 // error. At most 64 distinct lines (by their first 1024 bytes) are told apart;
-// the rest are counted together.
-void NoteScriptError(lua_State* L, const std::string& actor_name, const std::string& text,
+// the rest are counted together. Returns whether the line is to be printed on
+// standard output too: always, unless quiet repeats are on and the line was seen
+// before.
+bool NoteScriptError(lua_State* L, const std::string& actor_name, const std::string& text,
                      const char* function_name);
+
+// With `quiet` (TROUPE_QUIET_REPEATS=1), a repeated error's red line is printed
+// the first time only; the exit report still counts every one.
+void SetQuietRepeats(bool quiet);
 
 // Registers the exit report of repeated errors; call once the state exists.
 void InstallScriptErrorReport();

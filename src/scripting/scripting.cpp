@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
+#include <set>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "scripting/lua_binding.h"
 #include "scripting/native_component.h"
 #include "scripting/script_errors.h"
+#include "scripting/type_fields.h"
 
 namespace {
 // Everything scripting keeps for the life of the process.
@@ -22,6 +25,10 @@ struct ScriptingState {
   lua_State* lua = nullptr;
   // Type tables of the loaded component types, by file stem.
   std::unordered_map<std::string, ComponentRef> component_types;
+  // What each loaded Lua type offers to overrides, for the warnings below.
+  std::unordered_map<std::string, std::set<std::string>> type_fields;
+  // "type.field" of the overrides already warned about: each is told once.
+  std::set<std::string> warned_overrides;
   std::optional<int64_t> random_seed;
 };
 ScriptingState scripting;
@@ -127,6 +134,32 @@ void InstallGameModuleSearcher(lua_State* L) {
   lua_pop(L, 2);                            // stack: (empty)
 }
 
+// Runs a type file's source as luaL_dofile runs a file. False with Lua's
+// message (and the traceback of a runtime error) in `reason`.
+bool RunTypeSource(lua_State* L, const std::string& source, const std::string& path,
+                   std::string& reason) {
+  bool loaded = LoadLuaFile(L, source, path) == LUA_OK;  // stack: chunk | error
+  if (!loaded) reason = luab::ErrorText(L, -1);
+  if (!loaded || !luab::TryCall(L, 0, 0, reason, &AddTraceback)) loaded = false;
+  lua_settop(L, 0);
+  return loaded;
+}
+
+// Learns what a loaded type offers to overrides, and warns of the misspellings
+// a run can see: a callback it will never call, and (when scenes load)
+// overrides of fields the type does not have.
+void LearnTypeFields(lua_State* L, const std::string& source, const std::string& path,
+                     const std::string& stem, const ComponentRef& type_table) {
+  type_table->Push();  // stack: type table
+  scripting.type_fields[stem] = LuaTypeFields(L, -1, source);
+  for (const auto& [function_name, meant] : MisspeltCallbacks(L, -1)) {
+    std::cerr << "warning: " << path << ": " << stem << "." << function_name
+              << " is not a callback the engine calls; did you mean " << meant << "?"
+              << std::endl;
+  }
+  lua_settop(L, 0);
+}
+
 void LoadComponentTypes(lua_State* L) {
   const std::string folder = GameFolder::kComponentTypes.folder;
   for (const std::string& file : ListGameFolder(folder)) {
@@ -138,13 +171,9 @@ void LoadComponentTypes(lua_State* L) {
     if (!ReadGameFile(path, source)) ExitWithMessage("problem with lua file " + stem);
     const std::vector<std::string> globals_before = GlobalNames(L);
     std::string reason;
-    bool loaded = LoadLuaFile(L, source, path) == LUA_OK;  // stack: chunk | error
-    if (!loaded) reason = luab::ErrorText(L, -1);
-    if (!loaded || !luab::TryCall(L, 0, 0, reason, &AddTraceback)) {
-      lua_settop(L, 0);
+    if (!RunTypeSource(L, source, path, reason)) {
       ExitWithMessage("problem with lua file " + stem, "note: " + reason);
     }
-    lua_settop(L, 0);
     auto type_table = std::make_shared<luab::LuaRef>(luab::LuaRef::Global(L, stem.c_str()));
     if (!type_table->IsTable()) {
       ExitWithMessage("error: component type " + stem + " is not a table",
@@ -157,7 +186,31 @@ void LoadComponentTypes(lua_State* L) {
       ExitWithMessage("problem with lua file " + stem,
                       "note: " + path + ": the type table refused its field type: " + error.what());
     }
+    LearnTypeFields(L, source, path, stem, type_table);
   }
+}
+
+// Gives the table `old` exactly the fields and metatable of `fresh`. Raw
+// accesses only: no script runs. Clearing a field during a traversal is allowed.
+void ReplaceTableContents(lua_State* L, const ComponentRef& old, const luab::LuaRef& fresh) {
+  old->Push();    // stack: old
+  fresh.Push();   // stack: old, fresh
+  lua_pushnil(L);  // stack: old, fresh, nil
+  while (lua_next(L, -3) != 0) {  // stack: old, fresh, key, value
+    lua_pop(L, 1);                // stack: old, fresh, key
+    lua_pushvalue(L, -1);         // stack: old, fresh, key, key
+    lua_pushnil(L);               // stack: old, fresh, key, key, nil
+    lua_rawset(L, -5);            // stack: old, fresh, key
+  }
+  lua_pushnil(L);                 // stack: old, fresh, nil
+  while (lua_next(L, -2) != 0) {  // stack: old, fresh, key, value
+    lua_pushvalue(L, -2);         // stack: old, fresh, key, value, key
+    lua_insert(L, -2);            // stack: old, fresh, key, key, value
+    lua_rawset(L, -5);            // stack: old, fresh, key
+  }
+  if (!lua_getmetatable(L, -1)) lua_pushnil(L);  // stack: old, fresh, mt | nil
+  lua_setmetatable(L, -3);                       // stack: old, fresh
+  lua_pop(L, 2);
 }
 }  // namespace
 
@@ -180,16 +233,86 @@ void InitializeScripting(void (*register_api)(lua_State*)) {
 
 ComponentRef FindComponentType(const std::string& name) {
   auto found = scripting.component_types.find(name);
-  if (found == scripting.component_types.end()) {
-    std::vector<std::string> known;
-    for (const NativeComponentType& native : NativeComponentTypes()) known.push_back(native.name);
-    for (const auto& [type_name, type_table] : scripting.component_types) {
-      known.push_back(type_name);
-    }
-    ExitWithMessage("error: failed to locate component " + name,
-                    "note: " + MissingNameNote("component type", name, known));
-  }
+  if (found == scripting.component_types.end()) FailMissingComponentType(name, "");
   return found->second;
+}
+
+bool IsComponentType(const std::string& name) {
+  return scripting.component_types.contains(name) || FindNativeComponentType(name) != nullptr;
+}
+
+void FailMissingComponentType(const std::string& name, const std::string& where) {
+  std::vector<std::string> known;
+  for (const NativeComponentType& native : NativeComponentTypes()) known.push_back(native.name);
+  for (const auto& [type_name, type_table] : scripting.component_types) {
+    known.push_back(type_name);
+  }
+  ExitWithMessage("error: failed to locate component " + name,
+                  "note: " + (where.empty() ? "" : where + ": ") +
+                      MissingNameNote("component type", name, known));
+}
+
+bool RunComponentTypeFile(lua_State* L, const std::string& path, std::string& source,
+                          std::string& reason) {
+  if (!ReadGameFile(path, source)) {
+    reason = path + " is not a readable regular file";
+    return false;
+  }
+  return RunTypeSource(L, source, path, reason);
+}
+
+bool ReloadComponentType(const std::string& path, std::string& error) {
+  lua_State* L = scripting.lua;
+  const std::string stem = std::filesystem::path(path).stem().string();
+  try {
+    // The global as it was: put back if the new version fails, so that a
+    // broken edit leaves the game on the old one.
+    const luab::LuaRef before = luab::LuaRef::Global(L, stem.c_str());
+    auto put_back = [&] {
+      before.Push();                    // stack: before
+      lua_setglobal(L, stem.c_str());   // stack: (empty)
+    };
+    std::string source;
+    if (!RunComponentTypeFile(L, path, source, error)) {
+      put_back();
+      return false;
+    }
+    const luab::LuaRef fresh = luab::LuaRef::Global(L, stem.c_str());
+    if (!fresh.IsTable()) {
+      put_back();
+      error = path + " must define a global table named " + stem;
+      return false;
+    }
+    auto known = scripting.component_types.find(stem);
+    ComponentRef type_table;
+    if (known == scripting.component_types.end()) {
+      type_table = std::make_shared<luab::LuaRef>(fresh);
+      scripting.component_types[stem] = type_table;
+    } else {
+      // The live components, and the templates' prototypes, read through the
+      // type table they were made with: it takes the new contents and stays.
+      type_table = known->second;
+      ReplaceTableContents(L, type_table, fresh);
+      type_table->Push();              // stack: type table
+      lua_setglobal(L, stem.c_str());  // stack: (empty)
+    }
+    type_table->Set("type", stem);
+    LearnTypeFields(L, source, path, stem, type_table);
+  } catch (const luab::LuaException& exception) {
+    lua_settop(L, 0);
+    error = path + ": " + exception.what();
+    return false;
+  }
+  return true;
+}
+
+void WarnIfNoField(const std::string& type_name, const std::string& field,
+                   const std::string& where) {
+  auto fields = scripting.type_fields.find(type_name);
+  if (fields == scripting.type_fields.end()) return;
+  const std::string note = UnknownFieldNote(type_name, fields->second, field);
+  if (note.empty() || !scripting.warned_overrides.insert(type_name + "." + field).second) return;
+  std::cerr << "warning: " << where << ": " << note << std::endl;
 }
 
 void EstablishInheritance(const ComponentRef& instance, const ComponentRef& parent) {

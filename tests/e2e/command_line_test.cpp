@@ -15,7 +15,8 @@ TEST(CommandLine, HelpPrintsUsageWithEveryVariable) {
   EXPECT_EQ(run.out.rfind("Usage: troupe [GAME_DIR]", 0), 0u) << run.out;
   for (const char* word : {"--record", "--check", "--update", "--frames", "--help", "--version",
                            "AUTOGRADER", "RENDERLOGGER", "TROUPE_RECORD", "TROUPE_SEED",
-                           "TROUPE_PROFILE", "SDL_VIDEODRIVER", "resources/"}) {
+                           "TROUPE_PROFILE", "SDL_VIDEODRIVER", "resources/", "--debug",
+                           "TROUPE_DEBUG"}) {
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
   }
   // Nothing of the game ran.
@@ -83,6 +84,15 @@ TEST(Record, WritesPolledEventsAsReplayLines) {
       RunGame("record_keys", {.env = {{"TROUPE_RECORD", "rec.txt"}}, .replay = replay});
   ASSERT_EQ(by_variable.exit_code, 0) << by_variable.err;
   EXPECT_EQ(by_variable.ReadFile("rec.txt"), expected);
+}
+
+// Key events the engine ignores (scancodes outside 0 to 511) are not written.
+TEST(Record, IgnoredKeyEventsAreNotWritten) {
+  GameRun run = RunGame("record_keys", {.replay = "1;768,512;768,-1;768,4\n2;769,600;769,4\n"
+                                                  "3;768,2147483647;768,41\n",
+                                        .args = {"--record", "rec.txt"}});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.ReadFile("rec.txt"), "1;768,4\n2;769,4\n3;768,41\n");
 }
 
 TEST(Record, UnwritableFileExits2BeforeTheGameRuns) {

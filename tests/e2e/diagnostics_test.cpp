@@ -68,12 +68,29 @@ const DiagnosticCase kCases[] = {
     {"ComponentTypeDiffersInCase",
      {{kScene, OneActor("mover")}},
      "error: failed to locate component mover",
-     "note: no component type is named \"mover\"; did you mean \"Mover\"?\n"},
+     "note: resources/scenes/main.scene, actor \"X\", component \"1\": no component type is "
+     "named \"mover\"; did you mean \"Mover\"?\n"},
     {"ComponentTypeFarFromAll",
      {{kScene, OneActor("Zebra")}},
      "error: failed to locate component Zebra",
-     "note: no component type is named \"Zebra\"; the existing ones are \"Mover\", "
-     "\"ParticleSystem\", \"Rigidbody\"\n"},
+     "note: resources/scenes/main.scene, actor \"X\", component \"1\": no component type is "
+     "named \"Zebra\"; the existing ones are \"Mover\", \"ParticleSystem\", \"Rigidbody\"\n"},
+    // A template's component: the template file, and the name the template gives its actors.
+    {"ComponentTypeInTemplate",
+     {{"resources/actor_templates/Ball.template",
+       R"({"name": "ball", "components": {"a": {"type": "Mover"}, "b": {"type": "Playr"}}})"},
+      {kScene, R"({"actors": [{"template": "Ball"}]})"}},
+     "error: failed to locate component Playr",
+     "note: resources/actor_templates/Ball.template, actor \"ball\", component \"b\": no "
+     "component type is named \"Playr\"; the existing ones are \"Mover\", \"ParticleSystem\", "
+     "\"Rigidbody\"\n"},
+    // Made by a script, not read from a file: the note is as before.
+    {"ComponentTypeAddedByScript",
+     {{std::string(kTypes) + "Adder.lua",
+       "Adder = {OnStart = function(self) self.actor:AddComponent('mover') end}"},
+      {kScene, OneActor("Adder")}},
+     "error: failed to locate component mover",
+     "note: no component type is named \"mover\"; did you mean \"Mover\"?\n"},
     {"Template",
      {{"resources/actor_templates/Ball.template", "{}"},
       {kScene, R"({"actors": [{"template": "ball"}]})"}},
@@ -138,6 +155,37 @@ TEST(Diagnostics, RepeatedScriptErrorShowsItsTracebackOnceAndACountAtExit) {
             "\tresources/component_types/Broken.lua:1: in function "
             "<resources/component_types/Broken.lua:1>\n"
             "note: this script error happened 6 times: " + line + "\n");
+}
+
+// TROUPE_QUIET_REPEATS=1: each distinct red line once (two actors fail with
+// lines of their own), while the exit report still counts every error; any other
+// value leaves the line of every frame.
+TEST(Diagnostics, QuietRepeatsPrintsEachDistinctScriptErrorOnce) {
+  const std::string x = "X : resources/component_types/Broken.lua:1: boom";
+  const std::string y = "Y : resources/component_types/Broken.lua:1: boom";
+  const std::string scene =
+      R"({"actors": [{"name": "X", "components": {"1": {"type": "Broken"}}},)"
+      R"( {"name": "Y", "components": {"1": {"type": "Broken"}}}]})";
+  for (const char* value : {"1", "yes"}) {
+    SCOPED_TRACE(value);
+    GameRun run = RunGame("scripting_fatal",
+                          {.env = {{"TROUPE_QUIET_REPEATS", value}},
+                           .replay = "5;256\n",
+                           .files = {{std::string(kTypes) + "Broken.lua",
+                                      "Broken = {OnUpdate = function(self) error('boom') end}"},
+                                     {kScene, scene}}});
+    EXPECT_EQ(run.exit_code, 0);
+    const std::string pair = "\033[31m" + x + "\033[0m\n\033[31m" + y + "\033[0m\n";
+    std::string expected = pair;
+    if (std::string(value) != "1") {
+      for (int frame = 1; frame < 6; ++frame) expected += pair;
+    }
+    EXPECT_EQ(run.out, expected);
+    EXPECT_NE(run.err.find("note: this script error happened 6 times: " + x + "\n"),
+              std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("note: this script error happened 6 times: " + y + "\n"),
+              std::string::npos) << run.err;
+  }
 }
 
 // One row of the profile: a name of one or more words, then numbers.

@@ -179,6 +179,63 @@ TEST(GoldenCheck, NothingToCompareOrNoGameExits2) {
   EXPECT_EQ(no_game.err, "troupe: game holds no game (no resources/ folder)\n");
 }
 
+// Frames are saved for the check whatever the caller's environment says.
+TEST(GoldenCheck, IgnoresDiscardFrames) {
+  GameRun setup = PrepareGame("golden_check", {.replay = kReplay, .copy_to = "game"});
+  GameRunOptions update = Check({"--update"});
+  update.env = {{"TROUPE_DISCARD_FRAMES", "1"}};
+  GameRun written = RerunGame(setup, update);
+  EXPECT_EQ(written.exit_code, 0) << written.out;
+  EXPECT_EQ(written.out.substr(written.out.rfind("4 of")), "4 of 4 golden frames written\n");
+  GameRunOptions check = Check();
+  check.env = {{"TROUPE_DISCARD_FRAMES", "1"}};
+  GameRun checked = RerunGame(setup, check);
+  EXPECT_EQ(checked.exit_code, 0) << checked.out;
+  EXPECT_EQ(checked.out.substr(checked.out.rfind("all")), "all 4 frames match\n");
+}
+
+// A run that stops on a fatal message shows it under the frames it missed.
+TEST(GoldenCheck, ReportsTheMessageThatStoppedTheRun) {
+  GameRun setup = PrepareGame(
+      "golden_check",
+      {.files = {{"resources/component_types/Mover.lua",
+                  "Mover = {OnUpdate = function(self)\n"
+                  "  if Application.GetFrame() == 3 then Image.DrawUI('nowhere', 0, 0) end\n"
+                  "end}\n"}},
+       .copy_to = "game"});
+  GameRun run = RerunGame(setup, Check({"--update", "--frames", "2,5"}));
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out,
+            "frame 2: written to game/golden/frame_00002.png\n"
+            "frame 5: not reached, the run ended before it\n"
+            "the game stopped: error: missing image nowhere\n"
+            "1 of 2 golden frames written\n");
+}
+
+// A recording that ends on the key the game quits on: its last frame is never
+// shown, so the frames picked end one frame before it; a recorded quit's frame
+// is shown and can be picked (see the first test).
+TEST(GoldenCheck, UpdatePicksOnlyFramesTheRunShows) {
+  GameRun setup = PrepareGame(
+      "golden_check",
+      {.replay = "8;768,41\n",
+       .files = {{"resources/component_types/Quitter.lua",
+                  "Quitter = {OnUpdate = function(self)\n"
+                  "  if Input.GetKeyDown('escape') then Application.Quit() end\n"
+                  "end}\n"},
+                 {"resources/scenes/main.scene",
+                  R"({"actors": [{"components": {"1": {"type": "Mover"}, "2": {"type": "Quitter"}}}]})"}},
+       .copy_to = "game"});
+  GameRun run = RerunGame(setup, Check({"--update"}));
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(run.out,
+            "frame 2: written to game/golden/frame_00002.png\n"
+            "frame 4: written to game/golden/frame_00004.png\n"
+            "frame 5: written to game/golden/frame_00005.png\n"
+            "frame 7: written to game/golden/frame_00007.png\n"
+            "4 of 4 golden frames written\n");
+}
+
 namespace {
 // A PNG signature and header declaring `side` x `side` pixels, padded to 200 bytes.
 std::string PngDeclaring(uint32_t side) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include "game_run.h"
@@ -194,6 +195,42 @@ end }
   expect_run(3, 100, 0);
   SDL_FreeSurface(run_of_w);
   TTF_CloseFont(font);
+}
+
+// One file under endless names used to be loaded again for each name and kept
+// (+16 MB a frame here); sizes above the bound were kept and warned about one
+// by one. Now 2,000 names of one 2048 x 2048 image ("big", "/big", "//big",
+// ...) and of one font share one texture and one font, well within the memory
+// limit, and the sizes above the bound give one warning for the font.
+TEST(HostileInput, OneFileUnderManyNamesIsLoadedOnce) {
+  const std::string probe = R"lua(
+Probe = { OnUpdate = function(self)
+  local frame = Application.GetFrame()
+  if frame == 500 then Application.Quit() return end
+  for i = 1, 4 do
+    local slashes = string.rep("/", frame * 4 + i - 1)
+    Image.DrawUI(slashes .. "big", 0, 0)
+    Text.Draw("A", 0, 0, slashes .. "DejaVuSans", 20, 0, 0, 0, 255)
+    Text.Draw("A", 0, 0, "DejaVuSans", 1001 + frame * 4 + i, 0, 0, 0, 255)
+  end
+end }
+)lua";
+  GameRun run = RunGame(kGame, {.env = {{"TROUPE_DISCARD_FRAMES", "1"}},
+                                .files = {{kProbe, probe}},
+                                .timeout_seconds = kTimeLimitSeconds,
+                                .prepare = [](const fs::path& d) {
+                                  SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 2048, 2048, 32, SDL_PIXELFORMAT_RGBA8888);
+                                  SDL_FillRect(big, nullptr, SDL_MapRGBA(big->format, 255, 0, 0, 255));
+                                  IMG_SavePNG(big, (d / "resources/images/big.png").c_str());
+                                  SDL_FreeSurface(big);
+                                },
+                                .memory_limit_mb = kMemoryLimitMb});
+  ASSERT_FALSE(run.timed_out);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "warning: font DejaVuSans at size 1002 not opened: sizes above 1000 points draw "
+            "nothing\n");
 }
 
 // The font library is up before the component files run, so a font opened at

@@ -56,14 +56,19 @@ TEST(InputReplay, KeyDownInTheFirstFrame) {
 }
 
 TEST(InputReplay, BothDirectionsWithinOneFrame) {
-  // Frame 2: "a" pressed and released. Frame 6: the held Return released and
-  // pressed again; it still ends the frame up.
-  GameRun run = RunProbe("2;768,4;769,4\n4;768,40\n6;769,40;768,40\n8;256\n");
-  std::vector<Probe> frames(9);
-  frames[2].a = "--U";
+  // Frame 2: "a" tapped (pressed and released): down in frame 2, up in frame 3.
+  // Frame 6: the held Return released and pressed again: a press, held on.
+  // Frame 9: mouse button 1 clicked within the frame, like the tap.
+  GameRun run = RunProbe("2;768,4;769,4\n4;768,40\n6;769,40;768,40\n9;1025,1;1026,1\n11;256\n");
+  std::vector<Probe> frames(12);
+  frames[2].a = "DK-";
+  frames[3].a = "--U";
   frames[4].enter = "DK-";
   frames[5].enter = "-K-";
   frames[6].enter = "DK-";
+  for (int frame = 7; frame < 12; ++frame) frames[frame].enter = "-K-";
+  frames[9].m1 = "DK-";
+  frames[10].m1 = "--U";
   EXPECT_EQ(run.out, Expected(frames));
 }
 

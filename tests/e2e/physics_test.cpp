@@ -91,6 +91,16 @@ const OutputCase kPhysicsRunCases[] = {
     // gone; reading that actor then gives nil, never the freed object.
     {"KeptRecordsOutlivingTheirActorReadNil", "physics_kept_records",
      "before Doomed\nhit Doomed\nafter nil nil\n"},
+    // A bullet made and given its velocity in frame 1 has its body from frame 2
+    // on, with that velocity: 6 units a second move it 0.1 a step.
+    {"VelocitySetBeforeTheBodyExistsMovesItFromTheNextFrame", "physics_bullet",
+     "shot velocity 6.0 0.0\n2 bullet x 0.000\n3 bullet x 0.100\n4 bullet x 0.200\n"},
+    // Sixteen layer names at most: the 17th ends the game.
+    {"SeventeenthCollisionLayerEndsTheGame", "physics_layer_limit",
+     "built 1\nbuilt 2\nbuilt 3\nbuilt 4\nbuilt 5\nbuilt 6\nbuilt 7\nbuilt 8\nbuilt 9\n"
+     "built 10\nbuilt 11\nbuilt 12\nbuilt 13\nbuilt 14\nbuilt 15\nbuilt 16\n"
+     "error: too many collision layers: a game has at most 16, and \"layer17\" would be the "
+     "17th\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Games, PhysicsRun, testing::ValuesIn(kPhysicsRunCases), ByWhat());
@@ -128,6 +138,23 @@ TEST(Physics, OverlappingBodiesGetOneEnterOfEachKindAndExitsWithoutGeometry) {
 
 
 
+
+// Red and Blue, on layers that leave each other out, pass through each other;
+// each still hits the wall on its own list.
+TEST(Physics, BodiesOnLayersThatExcludeEachOtherPassThroughButHitTheirWalls) {
+  GameRun run = RunGame("physics_layers");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_FALSE(lines.empty()) << run.out;
+  EXPECT_EQ(lines[0], "Red passed Blue");
+  std::vector<std::string> expected = {
+      "Red collides with RightWall", "RightWall collides with Red",
+      "Blue collides with LeftWall", "LeftWall collides with Blue",
+      "Red passed Blue",
+  };
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(SortedLines(run.out), expected) << run.out;
+}
 
 TEST(Physics, ChangesInsideCallbacksWaitForTheStepAndDestroyedActorsLetGo) {
   GameRun run = RunGame("physics_locked");

@@ -119,8 +119,9 @@ int StartXvfb(const std::string& xvfb, Process& server) {
     dup2(null_fd, 1);
     dup2(null_fd, 2);
     const std::string fd = std::to_string(fds[1]);
+    // A held key repeats after 1 ms, every 5 ms: many times within a few frames.
     execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24",
-          "-nolisten", "tcp", static_cast<char*>(nullptr));
+          "-nolisten", "tcp", "-ardelay", "1", "-arinterval", "5", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -192,25 +193,40 @@ TEST(Record, LiveRunUnderXReplaysToTheSameLog) {
                     "windowfocus", "--sync"},
                    display));
   // Each press waits for the game to have seen it, so the presses fall in
-  // different frames; b is held across frames. A press and release that fall in
-  // one frame read as a release only, so Escape is only pressed.
+  // different frames. b is held for 10 frames and more, while the server
+  // repeats it every 5 ms: no repeat is a new press, nor is it recorded. A tap
+  // (press and release at once, often within one frame) is never lost: the
+  // tap of Escape quits.
   ASSERT_TRUE(RunX({xdotool, "key", "a"}, display));
   ASSERT_TRUE(expect_line("[0-9]+ up a")) << log.text;
   ASSERT_TRUE(RunX({xdotool, "keydown", "b"}, display));
   ASSERT_TRUE(expect_line("[0-9]+ down b")) << log.text;
+  ASSERT_TRUE(expect_line("[0-9]+ held b")) << log.text;
   ASSERT_TRUE(RunX({xdotool, "key", "space"}, display));
   ASSERT_TRUE(expect_line("[0-9]+ up space")) << log.text;
   ASSERT_TRUE(RunX({xdotool, "keyup", "b"}, display));
   ASSERT_TRUE(expect_line("[0-9]+ up b")) << log.text;
-  ASSERT_TRUE(RunX({xdotool, "keydown", "Escape"}, display));
+  ASSERT_TRUE(RunX({xdotool, "key", "Escape"}, display));
   ASSERT_TRUE(log.ReadAll(deadline)) << log.text;
   ASSERT_TRUE(live.Wait(deadline));
   ASSERT_TRUE(WIFEXITED(live.status)) << log.text;
   EXPECT_EQ(WEXITSTATUS(live.status), 0);
   ASSERT_TRUE(std::regex_search(log.text, std::regex("\n[0-9]+ quit\n$"))) << log.text;
 
-  // The replay, headless, from the recording.
+  // One press of b was seen, and one was recorded (768 with b's scancode, 5).
   const std::string recording = game.ReadFile("recording.txt");
+  const std::regex down_b("[0-9]+ down b\n");
+  EXPECT_EQ(std::distance(std::sregex_iterator(log.text.begin(), log.text.end(), down_b),
+                          std::sregex_iterator()),
+            1)
+      << log.text;
+  const std::regex recorded_down_b(";768,5\n");
+  EXPECT_EQ(std::distance(std::sregex_iterator(recording.begin(), recording.end(), recorded_down_b),
+                          std::sregex_iterator()),
+            1)
+      << recording;
+
+  // The replay, headless, from the recording.
   GameRun replay = RerunGame(game, {.replay = recording});
   ASSERT_EQ(replay.exit_code, 0) << replay.err;
   EXPECT_EQ(replay.out, log.text) << "recording:\n" << recording;

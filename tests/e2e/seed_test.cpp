@@ -45,3 +45,12 @@ TEST_P(RandomSeedVariable, SetsTheSeedInEitherMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HarnessModeOrNot, RandomSeedVariable, testing::Bool());
+
+// A replay played in a window draws what the recording drew: recordings use the
+// fixed seed, so replays do too.
+TEST(RandomSeed, ReplaysInANormalRunDrawFromTheFixedSeed) {
+  const std::string expected = LuaDraws(0);
+  GameRun run = RunGame("random_numbers", {.autograder = false, .replay = "5;256\n"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, expected);
+}

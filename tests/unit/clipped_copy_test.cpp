@@ -61,8 +61,9 @@ std::string Describe(const Case& c) {
   return text.str();
 }
 
-// Draws the case on `target`; `clipped` picks the path. Returns the pixels.
-std::string Draw(const Target& target, const Case& c, bool clipped) {
+// Draws the case on `target`, of the whole texture or of its `part`;
+// `clipped` picks the path. Returns the pixels.
+std::string Draw(const Target& target, const Case& c, bool clipped, const SDL_Rect* part = nullptr) {
   PaintBackground(target);
   SDL_Texture* texture = SDL_CreateTextureFromSurface(target.renderer, source_pixels);
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
@@ -74,9 +75,13 @@ std::string Draw(const Target& target, const Case& c, bool clipped) {
     KeepGeneratedPixels(texture, source_pixels);
     last_temporary_pixels =
         CopyTemporaryPixels(target.renderer, texture, c.destination, c.angle, c.center, c.flip);
-    ClippedRenderCopyEx(target.renderer, texture, c.destination, c.angle, c.center, c.flip, 0);
+    if (part != nullptr) {
+      ClippedRenderCopyEx(target.renderer, texture, part, c.destination, c.angle, c.center, c.flip, 0);
+    } else {
+      ClippedRenderCopyEx(target.renderer, texture, c.destination, c.angle, c.center, c.flip, 0);
+    }
   } else {
-    SDL_RenderCopyEx(target.renderer, texture, nullptr, &c.destination, c.angle, &c.center, c.flip);
+    SDL_RenderCopyEx(target.renderer, texture, part, &c.destination, c.angle, &c.center, c.flip);
   }
   SDL_RenderFlush(target.renderer);
   if (!clipped) SDL_DestroyTexture(texture);
@@ -148,6 +153,50 @@ TEST(CopyClip, VisiblePixelsMatchTheWholeCopy) {
   }
   EXPECT_GT(compared, 2000);
   EXPECT_GT(clipped, 1500);
+}
+
+// A part of a texture (a sprite sheet's frame) is copied as the renderer copies
+// that part: as if it were a texture of its own.
+TEST(CopyClip, PartsMatchTheRenderersCopyOfThePart) {
+  const Target old_path = MakeTarget();
+  const Target clipped_path = MakeTarget();
+  std::mt19937 random(29);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const double angles[] = {0, 90, 180, 270, 30, -17};
+  int clipped = 0;
+  for (int n = 0; n < 600; ++n) {
+    Case c{};
+    c.format = SDL_PIXELFORMAT_ARGB8888;
+    c.texture_w = pick(2, 12);
+    c.texture_h = pick(2, 12);
+    const SDL_Rect part{pick(0, c.texture_w - 1), pick(0, c.texture_h - 1), 0, 0};
+    const SDL_Rect sized{part.x, part.y, pick(1, c.texture_w - part.x), pick(1, c.texture_h - part.y)};
+    const int w = pick(1, 300), h = pick(1, 300);
+    c.destination = SDL_Rect{pick(-150, 60), pick(-150, 40), w, h};
+    c.angle = angles[pick(0, 5)];
+    c.center = SDL_Point{pick(0, w), pick(0, h)};
+    c.flip = static_cast<SDL_RendererFlip>(pick(0, 3));
+    c.zoom = pick(0, 1) ? 1.0f : 1.6f;
+    c.r = c.g = c.b = c.a = 255;
+    source_pixels = SDL_CreateRGBSurfaceWithFormat(0, c.texture_w, c.texture_h, 32, c.format);
+    ASSERT_NE(source_pixels, nullptr);
+    for (int y = 0; y < c.texture_h; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(source_pixels->pixels) + y * source_pixels->pitch);
+      for (int x = 0; x < c.texture_w; ++x) {
+        row[x] = SDL_MapRGBA(source_pixels->format, static_cast<Uint8>(pick(0, 255)),
+                             static_cast<Uint8>(pick(0, 255)), static_cast<Uint8>(pick(0, 255)),
+                             pick(0, 3) == 0 ? 0 : 255);
+      }
+    }
+    const std::string expected = Draw(old_path, c, false, &sized);
+    const std::string actual = Draw(clipped_path, c, true, &sized);
+    SDL_FreeSurface(source_pixels);
+    source_pixels = nullptr;
+    if (last_temporary_pixels > 0) ++clipped;
+    ASSERT_TRUE(expected == actual) << Describe(c) << " part " << sized.x << "," << sized.y << " "
+                                    << sized.w << "x" << sized.h;
+  }
+  EXPECT_GT(clipped, 300);
 }
 
 // The budget: what the renderer would allocate for a copy, in pixels.

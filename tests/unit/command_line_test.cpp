@@ -54,6 +54,7 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
       {"--record"},
       {"--record="},
       {"--check=yes"},
+      {"--debug=1"},
       {"--update"},
       {"--check", "--frames", "1,2"},
       {"--frames", "1", "--check", "--update", "--frames"},
@@ -79,17 +80,27 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
   }
 }
 
-TEST(CommandLine, SeedComesFromTheVariableElseFixedForHarnessRunsAndRecordings) {
+TEST(CommandLine, SeedComesFromTheVariableElseFixedForHarnessRunsRecordingsAndReplays) {
   CommandLine plain;
-  EXPECT_EQ(ChooseRandomSeed(plain, false), std::nullopt);
-  EXPECT_EQ(ChooseRandomSeed(plain, true), kDefaultRandomSeed);
   CommandLine recording;
   recording.record_path = "play.txt";
-  EXPECT_EQ(ChooseRandomSeed(recording, false), kDefaultRandomSeed);
   CommandLine seeded;
   seeded.seed = -7;
-  EXPECT_EQ(ChooseRandomSeed(seeded, false), -7);
-  EXPECT_EQ(ChooseRandomSeed(seeded, true), -7);
+  struct Case {
+    const CommandLine& command;
+    bool harness, replaying;
+    std::optional<int64_t> seed;
+  };
+  const Case cases[] = {
+      {plain, false, false, std::nullopt},     {plain, true, false, kDefaultRandomSeed},
+      {plain, false, true, kDefaultRandomSeed}, {recording, false, false, kDefaultRandomSeed},
+      {seeded, false, false, -7},              {seeded, true, true, -7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "harness " << c.harness << ", replaying " << c.replaying
+                                    << ", recording " << !c.command.record_path.empty());
+    EXPECT_EQ(ChooseRandomSeed(c.command, c.harness, c.replaying), c.seed);
+  }
 }
 // Harness mode is AUTOGRADER being set at all, whatever it holds, even nothing.
 TEST(CommandLine, HarnessModeIsAutograderSetToAnything) {
@@ -110,5 +121,31 @@ TEST(CommandLine, HarnessModeIsAutograderSetToAnything) {
     EXPECT_EQ(command.harness, c.harness);
   }
   unsetenv("AUTOGRADER");
+}
+
+// The overlay is on with --debug, or with TROUPE_DEBUG holding exactly 1.
+TEST(CommandLine, DebugOverlayFromOptionOrVariable) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* value;  // TROUPE_DEBUG; null: unset
+    bool debug;
+  };
+  const Case cases[] = {{{}, nullptr, false},       {{"--debug"}, nullptr, true},
+                        {{}, "1", true},            {{}, "0", false},
+                        {{}, "yes", false},         {{"--debug"}, "0", true},
+                        {{"demo", "--debug"}, "", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args) + (c.value == nullptr ? " unset" : c.value));
+    if (c.value == nullptr) {
+      unsetenv("TROUPE_DEBUG");
+    } else {
+      setenv("TROUPE_DEBUG", c.value, 1);
+    }
+    CommandLine command = ParseCommandLine(c.args);
+    ReadEnvironment(command);
+    EXPECT_EQ(command.action, Action::Run) << command.problem;
+    EXPECT_EQ(command.debug, c.debug);
+  }
+  unsetenv("TROUPE_DEBUG");
 }
 }  // namespace

@@ -62,6 +62,8 @@ TEST_F(InputStateTest, PressHeldOverSeveralFrames) {
   EXPECT_EQ(seen, expected);
 }
 
+// No press is lost: a press and release within one frame are both seen, the
+// release in the next frame; a release and re-press within one frame is a press.
 TEST_F(InputStateTest, EventOrdersWithinOneFrame) {
   struct Case {
     const char* label;
@@ -69,13 +71,16 @@ TEST_F(InputStateTest, EventOrdersWithinOneFrame) {
     bool held_before;           // the key went down in an earlier frame
     const char* during;
     const char* next_frame;
+    const char* frame_after;
   };
   const Case cases[] = {
-      {"down then up", {true, false}, false, "--U", "---"},
-      {"up then down while held", {false, true}, true, "DK-", "---"},
-      {"down, up, down", {true, false, true}, false, "DK-", "---"},
-      {"repeat of a held key", {true}, true, "DK-", "-K-"},
-      {"up of a key never pressed", {false}, false, "--U", "---"},
+      {"down then up", {true, false}, false, "DK-", "--U", "---"},
+      {"up then down while held", {false, true}, true, "DK-", "-K-", "-K-"},
+      {"down, up, down", {true, false, true}, false, "DK-", "-K-", "-K-"},
+      {"down, up, down, up", {true, false, true, false}, false, "DK-", "--U", "---"},
+      {"up, down, up while held", {false, true, false}, true, "DK-", "--U", "---"},
+      {"second down of a held key", {true}, true, "DK-", "-K-", "-K-"},
+      {"up of a key never pressed", {false}, false, "--U", "---", "---"},
   };
   for (const Case& c : cases) {
     Input::Init();
@@ -93,7 +98,21 @@ TEST_F(InputStateTest, EventOrdersWithinOneFrame) {
     EXPECT_EQ(KeyQueries("a"), c.during) << c.label;
     Input::LateUpdate();
     EXPECT_EQ(KeyQueries("a"), c.next_frame) << c.label;
+    Input::LateUpdate();
+    EXPECT_EQ(KeyQueries("a"), c.frame_after) << c.label;
   }
+}
+
+// A tap whose release is carried into the next frame, where the key is pressed again.
+TEST_F(InputStateTest, TapThenPressInTheNextFrame) {
+  Input::OnKeyDown(kScancodeA);
+  Input::OnKeyUp(kScancodeA);
+  Input::LateUpdate();
+  EXPECT_EQ(KeyQueries("a"), "--U");
+  Input::OnKeyDown(kScancodeA);
+  EXPECT_EQ(KeyQueries("a"), "DK-");
+  Input::LateUpdate();
+  EXPECT_EQ(KeyQueries("a"), "-K-");
 }
 
 TEST_F(InputStateTest, EveryKeyNameReachesItsScancode) {
@@ -173,9 +192,12 @@ TEST_F(InputStateTest, MouseButtons) {
   Input::LateUpdate();
   EXPECT_EQ(ButtonQueries(42), "---");
 
-  // Within one frame, as for keys: a click ends Up, a release and re-press too.
+  // Within one frame, as for keys: a click is down, then up in the next frame;
+  // a release and re-press is a press that stays down.
   Input::OnMouseButtonDown(3);
   Input::OnMouseButtonUp(3);
+  EXPECT_EQ(ButtonQueries(3), "DK-");
+  Input::LateUpdate();
   EXPECT_EQ(ButtonQueries(3), "--U");
   Input::LateUpdate();
   EXPECT_EQ(ButtonQueries(3), "---");
@@ -185,7 +207,7 @@ TEST_F(InputStateTest, MouseButtons) {
   Input::OnMouseButtonDown(1);
   EXPECT_EQ(ButtonQueries(1), "DK-");
   Input::LateUpdate();
-  EXPECT_EQ(ButtonQueries(1), "---");
+  EXPECT_EQ(ButtonQueries(1), "-K-");
 }
 
 TEST_F(InputStateTest, MousePositionFollowsMotionOnly) {

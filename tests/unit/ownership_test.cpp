@@ -101,7 +101,7 @@ TEST(Ownership, KeptComponentOutlivesItsActorAndKeptActorIsStale) {
   ASSERT_EQ(RunLua("body.x = 3; body:SetPosition(Vector2(1, 2))\n"
                 "local p = body:GetPosition()\n"
                 "result = tostring(body.actor) .. ' ' .. p.x .. ' ' .. p.y .. ' ' ..\n"
-                "  body:GetGravityScale() .. ' ' .. tostring(system.actor) .. ' ' ..\n"
+                "  body:GetMass() .. ' ' .. tostring(system.actor) .. ' ' ..\n"
                 "  system:GetNumberOfParticles()\n"
                 "Actor.Destroy(kept)\n"
                 "local ok, err = pcall(function() return kept:GetName() end)\n"

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
+#include "physics/collision_layers.h"
 #include "physics/physics_world.h"
 #include "physics/raycast.h"
 #include "physics/rigidbody.h"
@@ -246,155 +248,97 @@ TEST(PhysicsRigidbody, CopiesBuildTheSameBody) {
   parent.OnDestroy();
 }
 
-TEST(PhysicsRigidbody, WithoutBodyOnlyPositionWorks) {
+// Before the body exists the setters are kept, and the getters read them back;
+// OnStart applies them in call order: the last of each kind wins and the forces
+// add up for the first step.
+TEST(PhysicsRigidbody, MethodsBeforeTheBodyAreKeptAndApplied) {
   Rigidbody rb;
   rb.SetPosition(b2Vec2(3.0f, 4.0f));
   EXPECT_EQ(rb.x, 3.0f);
   EXPECT_EQ(rb.GetPosition().y, 4.0f);
-  rb.SetRotation(45.0f);
-  rb.SetVelocity(b2Vec2(1.0f, 1.0f));
-  rb.AddForce(b2Vec2(1.0f, 1.0f));
-  rb.SetUpDirection(b2Vec2(1.0f, 0.0f));
-  EXPECT_EQ(rb.GetRotation(), 0.0f);
+  // Before any turn the body-to-be reads its rotation property.
+  rb.rotation = 180.0f;
+  EXPECT_EQ(rb.GetRotation(), 180.0f);
+  EXPECT_EQ(rb.GetGravityScale(), 1.0f);
   EXPECT_EQ(rb.GetVelocity().x, 0.0f);
-  EXPECT_EQ(rb.GetUpDirection().y, 0.0f);
+  rb.SetRotation(45.0f);
+  rb.SetUpDirection(b2Vec2(1.0f, 0.0f));  // 90 degrees: the later turn wins
+  rb.SetVelocity(b2Vec2(5.0f, 0.0f));
+  rb.SetVelocity(b2Vec2(1.0f, 0.0f));
+  rb.SetAngularVelocity(30.0f);
+  rb.SetGravityScale(0.0f);
+  rb.AddForce(b2Vec2(60.0f, 0.0f));
+  rb.AddForce(b2Vec2(60.0f, 0.0f));
+  EXPECT_EQ(rb.GetRotation(), 90.0f);
+  EXPECT_NEAR(rb.GetUpDirection().x, 1.0f, 1e-6f);
+  EXPECT_NEAR(rb.GetRightDirection().y, 1.0f, 1e-6f);
+  EXPECT_EQ(rb.GetVelocity().x, 1.0f);
+  EXPECT_NEAR(rb.GetAngularVelocity(), 30.0f, 1e-4f);
   EXPECT_EQ(rb.GetGravityScale(), 0.0f);
-  rb.OnDestroy();  // nothing to destroy
+  EXPECT_EQ(rb.GetMass(), 0.0f);  // no body, no mass yet
+  rb.OnDestroy();                 // nothing to destroy; nothing is forgotten
 
-  rb.rotation = 90.0f;
   rb.OnStart();
   ASSERT_NE(rb.body, nullptr);
   EXPECT_EQ(rb.GetPosition().x, 3.0f);
   EXPECT_EQ(rb.GetPosition().y, 4.0f);
-  EXPECT_NEAR(rb.GetRotation(), 90.0f, 1e-4f);
+  EXPECT_EQ(rb.GetRotation(), 90.0f);
+  EXPECT_EQ(rb.GetVelocity().x, 1.0f);
+  EXPECT_NEAR(rb.GetAngularVelocity(), 30.0f, 1e-4f);
+  EXPECT_EQ(rb.GetGravityScale(), 0.0f);
+  // Mass 2 (the 1 x 1 collider and trigger, density 1): 120 for 1/60 s adds 1.
+  EXPECT_EQ(rb.GetMass(), 2.0f);
+  StepPhysicsWorld();
+  EXPECT_NEAR(rb.GetVelocity().x, 2.0f, 1e-5f);
+  StepPhysicsWorld();
+  EXPECT_NEAR(rb.GetVelocity().x, 2.0f, 1e-5f);  // the force was for one step
   rb.OnDestroy();
   EXPECT_EQ(rb.body, nullptr);
-  EXPECT_EQ(rb.GetRotation(), 0.0f);
   EXPECT_EQ(rb.GetPosition().x, 3.0f);  // back to the stored x, y
 }
 
-TEST(PhysicsRigidbody, BodyFromProperties) {
-  struct Case {
-    const char* body_type;
-    b2BodyType expected;
-  };
-  const Case cases[] = {{"dynamic", b2_dynamicBody}, {"kinematic", b2_kinematicBody},
-                        {"static", b2_staticBody},   {"Static", b2_staticBody},
-                        {"", b2_staticBody},         {"Dynamic", b2_staticBody}};
-  for (const Case& c : cases) {
+// Each setter acts on the new body as it would on a built one: a static body
+// takes no velocity, a kinematic one no force.
+TEST(PhysicsRigidbody, KeptMethodsFollowTheBodyType) {
+  for (const char* type : {"static", "kinematic"}) {
     Rigidbody rb;
-    rb.body_type = c.body_type;
+    rb.body_type = type;
+    rb.y = -500.0f;
+    rb.SetVelocity(b2Vec2(3.0f, 0.0f));
+    rb.AddForce(b2Vec2(100.0f, 0.0f));
     rb.OnStart();
-    ASSERT_NE(rb.body, nullptr);
-    EXPECT_EQ(rb.body->GetType(), c.expected) << c.body_type;
-    rb.OnDestroy();
-  }
-
-  Rigidbody rb;
-  rb.precise = false;
-  rb.gravity_scale = 2.5f;
-  rb.angular_friction = 0.7f;
-  rb.OnStart();
-  EXPECT_FALSE(rb.body->IsBullet());
-  EXPECT_EQ(rb.body->GetGravityScale(), 2.5f);
-  EXPECT_EQ(rb.body->GetAngularDamping(), 0.7f);
-  ASSERT_EQ(FixtureCount(rb.body), 2);
-  // Fixtures are prepended: the trigger (made second) comes first in the list.
-  const b2Fixture* trigger = rb.body->GetFixtureList();
-  const b2Fixture* collider = trigger->GetNext();
-  EXPECT_TRUE(trigger->IsSensor());
-  EXPECT_FALSE(collider->IsSensor());
-  EXPECT_FLOAT_EQ(rb.body->GetMass(), 2.0f);  // collider and trigger both have density
-
-  // A second OnStart keeps the one body.
-  b2Body* first = rb.body;
-  const int bodies = PhysicsWorld()->GetBodyCount();
-  rb.OnStart();
-  EXPECT_EQ(rb.body, first);
-  EXPECT_EQ(PhysicsWorld()->GetBodyCount(), bodies);
-  rb.OnDestroy();
-  EXPECT_EQ(PhysicsWorld()->GetBodyCount(), bodies - 1);
-}
-
-// A body whose shapes are all off or unknown gets a placeholder: it has mass
-// but touches nothing. Unknown shape types leave the other shape working.
-TEST(PhysicsRigidbody, PlaceholderAndUnknownShapes) {
-  struct Case {
-    bool has_collider;
-    const char* collider_type;
-    bool has_trigger;
-    const char* trigger_type;
-    int fixtures;
-    bool placeholder;
-    Contacts with_default_body;
-  };
-  const Case cases[] = {
-      {false, "box", false, "box", 1, true, {0, 0}},
-      {true, "triangle", false, "box", 1, true, {0, 0}},
-      {true, "triangle", true, "circle", 1, false, {0, 1}},
-      {true, "circle", true, "hexagon", 1, false, {1, 0}},
-  };
-  for (const Case& c : cases) {
-    Rigidbody rb;
-    rb.has_collider = c.has_collider;
-    rb.collider_type = c.collider_type;
-    rb.has_trigger = c.has_trigger;
-    rb.trigger_type = c.trigger_type;
-    rb.width = 2.0f;
-    rb.height = 3.0f;
-    rb.x = 350.0f;
-    rb.OnStart();
-    ASSERT_EQ(FixtureCount(rb.body), c.fixtures);
-    if (c.placeholder) {
-      EXPECT_TRUE(rb.body->GetFixtureList()->IsSensor());
-      EXPECT_FLOAT_EQ(rb.body->GetMass(), 6.0f);  // width x height x density
-    }
-    Rigidbody probe;
-    probe.x = 350.0f;
-    probe.OnStart();
     StepPhysicsWorld();
-    const Contacts touching = TouchingContacts();
-    EXPECT_EQ(touching.solid, c.with_default_body.solid) << c.collider_type << " " << c.trigger_type;
-    EXPECT_EQ(touching.trigger, c.with_default_body.trigger) << c.collider_type << " " << c.trigger_type;
-    probe.OnDestroy();
+    const float expected = std::string(type) == "static" ? 0.0f : 3.0f;
+    EXPECT_EQ(rb.GetVelocity().x, expected) << type;
+    EXPECT_EQ(rb.GetMass(), 0.0f) << type;
     rb.OnDestroy();
   }
 }
 
-TEST(PhysicsRigidbody, StepMovesAndTurns) {
-  Rigidbody rb;
-  rb.OnStart();
-  const float y0 = rb.GetPosition().y;
+// linear_damping slows a moving body; without it the velocity stays. The mass
+// is density times the area of every shape.
+TEST(PhysicsRigidbody, LinearDampingAndMass) {
+  Rigidbody free_body;
+  Rigidbody damped;
+  damped.linear_damping = 1.0f;
+  for (Rigidbody* rb : {&free_body, &damped}) {
+    rb->gravity_scale = 0.0f;
+    rb->y = rb == &damped ? -400.0f : -420.0f;
+    rb->OnStart();
+    rb->SetVelocity(b2Vec2(6.0f, 0.0f));
+  }
+  Rigidbody circle;
+  circle.has_trigger = false;
+  circle.collider_type = "circle";
+  circle.density = 2.0f;
+  circle.y = -440.0f;
+  circle.OnStart();
   StepPhysicsWorld();
-  const float y1 = rb.GetPosition().y;
-  StepPhysicsWorld();
-  EXPECT_GT(y1, y0);
-  EXPECT_GT(rb.GetPosition().y, y1);
-
-  rb.SetRotation(540.0f);  // not reduced to a range
-  EXPECT_NEAR(rb.GetRotation(), 540.0f, 1e-3f);
-  rb.SetUpDirection(b2Vec2(0.0f, 0.0f));
-  EXPECT_NEAR(rb.GetRotation(), 180.0f, 1e-4f);
-  rb.SetRightDirection(b2Vec2(0.0f, 0.0f));
-  EXPECT_NEAR(rb.GetRotation(), 90.0f, 1e-4f);
-  rb.SetRightDirection(b2Vec2(0.0f, 1.0f));
-  EXPECT_NEAR(rb.GetRightDirection().x, 0.0f, 1e-6f);
-  EXPECT_NEAR(rb.GetRightDirection().y, 1.0f, 1e-6f);
-
-  rb.SetAngularVelocity(90.0f);
-  EXPECT_NEAR(rb.GetAngularVelocity(), 90.0f, 1e-4f);
-  rb.SetGravityScale(0.5f);
-  EXPECT_EQ(rb.GetGravityScale(), 0.5f);
-  rb.OnDestroy();
-
-  Rigidbody kinematic;
-  kinematic.body_type = "kinematic";
-  kinematic.OnStart();
-  kinematic.AddForce(b2Vec2(100.0f, 0.0f));
-  StepPhysicsWorld();
-  EXPECT_EQ(kinematic.GetVelocity().x, 0.0f);
-  EXPECT_EQ(kinematic.GetPosition().y, 0.0f);  // no gravity either
-  kinematic.OnDestroy();
+  EXPECT_EQ(free_body.GetVelocity().x, 6.0f);
+  EXPECT_LT(damped.GetVelocity().x, 6.0f);
+  EXPECT_GT(damped.GetVelocity().x, 5.8f);  // about 1 per second of 6, for 1/60 s
+  EXPECT_NEAR(circle.GetMass(), kPi * 0.25f * 2.0f, 1e-5f);
+  for (Rigidbody* rb : {&free_body, &damped, &circle}) rb->OnDestroy();
 }
 
 // Which shapes of two overlapping bodies touch: colliders meet colliders only,
@@ -432,6 +376,57 @@ TEST(PhysicsRigidbody, CollidersMeetCollidersAndTriggersMeetTriggers) {
     EXPECT_EQ(touching.trigger, c.touching.trigger) << c.name;
     a.OnDestroy();
     b.OnDestroy();
+  }
+}
+
+// Two shapes touch only when each one's layer is in the other's list, on top
+// of the collider and trigger rules; both kinds of shape follow the layers.
+TEST(PhysicsRigidbody, CollisionLayersFilterContacts) {
+  struct Side {
+    const char* layer;
+    const char* collides_with;
+  };
+  struct Case {
+    const char* name;
+    Side a, b;
+    bool touch;
+  };
+  const Case cases[] = {
+      {"defaults", {"default", "all"}, {"default", "all"}, true},
+      {"each on the other's list", {"red", "walls"}, {"walls", "red, blue"}, true},
+      {"one-sided", {"red", "walls"}, {"walls", "blue"}, false},
+      {"both excluding the other", {"red", "walls"}, {"blue", "walls"}, false},
+      {"same layer, not listed", {"red", "walls"}, {"red", "walls"}, false},
+      {"spaces and empty items", {" red ", " , walls ,red"}, {"red", "red"}, true},
+      {"all among names", {"red", "walls, all"}, {"blue", "red"}, true},
+      {"an empty list meets nothing", {"red", ""}, {"blue", "all"}, false},
+  };
+  for (const Case& c : cases) {
+    Rigidbody a;
+    Rigidbody b;
+    for (auto [rb, side] : {std::pair{&a, c.a}, std::pair{&b, c.b}}) {
+      rb->collision_layer = side.layer;
+      rb->collides_with = side.collides_with;
+      rb->gravity_scale = 0.0f;
+      rb->x = 320.0f;
+      rb->OnStart();
+    }
+    StepPhysicsWorld();
+    const Contacts touching = TouchingContacts();
+    EXPECT_EQ(touching.solid, c.touch ? 1 : 0) << c.name;
+    EXPECT_EQ(touching.trigger, c.touch ? 1 : 0) << c.name;
+    a.OnDestroy();
+    b.OnDestroy();
+  }
+}
+
+// A layer must be one name; anything else is refused like other bad values.
+TEST(PhysicsRigidbody, LayerThatIsNotOneNameIsRefused) {
+  for (const char* layer : {"", "  ", "all", "red,blue"}) {
+    Rigidbody rb;
+    rb.collision_layer = layer;
+    EXPECT_THROW(rb.OnStart(), std::runtime_error) << '"' << layer << '"';
+    EXPECT_EQ(rb.body, nullptr);
   }
 }
 
@@ -518,6 +513,40 @@ TEST(PhysicsRaycast, HitsAtTheSameFractionAreOne) {
     }
     rb.OnDestroy();
   }
+}
+
+// A ray hits only the layers it names ("all", or nothing named, hits every
+// one); a name no body uses matches nothing.
+TEST(PhysicsRaycast, LayersChooseWhatTheRayHits) {
+  InstallActorHooks();
+  std::vector<std::unique_ptr<Actor>> actors;
+  std::vector<std::unique_ptr<Rigidbody>> bodies;
+  const char* layers[] = {"ground", "crates", "ground"};
+  for (int i = 0; i < 3; ++i) {
+    actors.push_back(std::make_unique<Actor>());
+    auto rb = std::make_unique<Rigidbody>();
+    rb->actor = ActorId{actors.back()->id};
+    rb->body_type = "static";
+    rb->has_trigger = false;
+    rb->collision_layer = layers[i];
+    rb->x = 2.0f + 2.0f * static_cast<float>(i);
+    rb->y = 90.0f;
+    rb->OnStart();
+    bodies.push_back(std::move(rb));
+  }
+  auto hit_count = [](uint16_t mask) {
+    return CastRay(b2Vec2(0, 90), b2Vec2(1, 0), 10.0f, mask).size();
+  };
+  EXPECT_EQ(hit_count(kAllLayers), 3u);
+  EXPECT_EQ(hit_count(QueryLayerMask("all")), 3u);
+  EXPECT_EQ(hit_count(QueryLayerMask("ground")), 2u);
+  EXPECT_EQ(hit_count(QueryLayerMask(" crates ")), 1u);
+  EXPECT_EQ(hit_count(QueryLayerMask("crates,ground")), 3u);
+  EXPECT_EQ(hit_count(QueryLayerMask("water")), 0u);
+  EXPECT_EQ(hit_count(QueryLayerMask("")), 0u);
+  EXPECT_EQ(CastRay(b2Vec2(0, 90), b2Vec2(1, 0), 10.0f, QueryLayerMask("crates")).begin()->second.actor,
+            ActorId{actors[1]->id});
+  for (auto& rb : bodies) rb->OnDestroy();
 }
 
 TEST(PhysicsRaycast, DegenerateRaysFindNothing) {

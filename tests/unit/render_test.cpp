@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -148,10 +149,28 @@ TEST(RenderZoom, OnlyPositiveFiniteZoomIsUsable) {
   EXPECT_FALSE(IsUsableZoom(std::numeric_limits<float>::denorm_min()));  // 1 / z overflows
 }
 
-TEST(RenderText, TextKeyJoinsContentFontAndColour) {
+// Each distinct text, font key and colour has its own key, however the parts
+// hold the separators.
+TEST(RenderText, TextKeysOfDistinctDrawsDiffer) {
+  struct Draw {
+    const char* content;
+    const char* font_key;
+    SDL_Color color;
+  };
+  const SDL_Color black{0, 0, 0, 255};
+  const Draw draws[] = {
+      {"x", "my_font_16", black},          {"x_my", "font_16", black},
+      {"x_my_font_16", "f_1", black},      {"x", "my_font_16", SDL_Color{0, 0, 0, 25}},
+      {"x_my_font_16_0_0_0_255", "f_1", black}, {"", "x_my_font_16", black},
+      {"1:x", "f_1", black},               {"x", "f_1", black},
+  };
   std::string key = "left over from an earlier request that was longer";
-  BuildTextKey(key, "Hi there", "title_16", SDL_Color{255, 0, 10, 128});
-  EXPECT_EQ(key, "Hi there_title_16_255_0_10_128");
-  BuildTextKey(key, "", "f_8", SDL_Color{0, 0, 0, 0});
-  EXPECT_EQ(key, "_f_8_0_0_0_0");
+  std::set<std::string> keys;
+  for (const Draw& draw : draws) {
+    BuildTextKey(key, draw.content, draw.font_key, draw.color);
+    EXPECT_TRUE(keys.insert(key).second) << draw.content << " in " << draw.font_key;
+  }
+  std::string again;
+  BuildTextKey(again, "x", "my_font_16", black);
+  EXPECT_EQ(keys.count(again), 1u);
 }

@@ -75,6 +75,21 @@ TEST_F(TextCacheTest, OneTexturePerDistinctTextFontSizeAndColour) {
   EXPECT_EQ(TextTextureCount(), textures_before + 3);
 }
 
+// "x" in the font my_font and "x_my" in the font font, same size and colour,
+// are two texts: the second is rendered, not taken from the first.
+TEST_F(TextCacheTest, TextAndFontNamesDoNotRunTogether) {
+  for (const char* name : {"my_font", "font"}) {
+    fs::copy_file("resources/fonts/DejaVuSans.ttf",
+                  std::string("resources/fonts/") + name + ".ttf");
+  }
+  const size_t textures_before = TextTextureCount();
+  Text::Draw("x", 0, 0, "my_font", 16, 0, 0, 0, 255);
+  DrawText();
+  Text::Draw("x_my", 0, 0, "font", 16, 0, 0, 0, 255);
+  DrawText();
+  EXPECT_EQ(TextTextureCount(), textures_before + 2);
+}
+
 TEST_F(TextCacheTest, ClearedQueueDrawsNothing) {
   const size_t textures_before = TextTextureCount();
   Text::Draw("dropped by a scene change", 0, 0, "DejaVuSans", 16, 0, 0, 0, 255);

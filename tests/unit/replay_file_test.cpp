@@ -36,6 +36,27 @@ SDL_Event Wheel(float amount) {
   return event;
 }
 
+// Controller events name a replayed controller by -1 - its number in the file.
+SDL_Event ControllerAxis(int32_t which, Uint8 axis, Sint16 value) {
+  SDL_Event event = Blank(SDL_CONTROLLERAXISMOTION);
+  event.caxis.which = which;
+  event.caxis.axis = axis;
+  event.caxis.value = value;
+  return event;
+}
+SDL_Event ControllerButton(Uint32 type, int32_t which, Uint8 button) {
+  SDL_Event event = Blank(type);
+  event.cbutton.which = which;
+  event.cbutton.button = button;
+  event.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  return event;
+}
+SDL_Event ControllerDevice(Uint32 type, int32_t which) {
+  SDL_Event event = Blank(type);
+  event.cdevice.which = which;
+  return event;
+}
+
 std::string Describe(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -110,6 +131,21 @@ TEST(ReplayLine, ValidLines) {
       {"1;768,abc;768, ;256", 1, {Blank(SDL_QUIT)}},
       {"1;768,99999999999;1027,1e60;4294967296;256", 1, {Blank(SDL_QUIT)}},
       {"1;513;32512;256", 1, {Blank(SDL_QUIT)}},
+      // Controllers: attached, axes at both ends, buttons down and up, removed.
+      {"2;1619,0;1619,3;1620,3", 2,
+       {ControllerDevice(SDL_CONTROLLERDEVICEADDED, -1), ControllerDevice(SDL_CONTROLLERDEVICEADDED, -4),
+        ControllerDevice(SDL_CONTROLLERDEVICEREMOVED, -4)}},
+      {"2;1616,0,0,-32768;1616,0,5,32767;1616,2147483647,1,0", 2,
+       {ControllerAxis(-1, 0, -32768), ControllerAxis(-1, 5, 32767),
+        ControllerAxis(-2147483647 - 1, 1, 0)}},
+      {"2;1617,0,0;1618,0,0;1617,1,20", 2,
+       {ControllerButton(SDL_CONTROLLERBUTTONDOWN, -1, 0),
+        ControllerButton(SDL_CONTROLLERBUTTONUP, -1, 0),
+        ControllerButton(SDL_CONTROLLERBUTTONDOWN, -2, 20)}},
+      // ... and what SDL would never report, or lacks an item, is dropped.
+      {"2;1616,0,0,32768;1616,0,0,-32769;1616,0,6,0;1616,-1,0,0;1616,0,0;256", 2,
+       {Blank(SDL_QUIT)}},
+      {"2;1617,0,21;1618,0,-1;1617,-1,0;1617,0;1619,-1;1620;1619;256", 2, {Blank(SDL_QUIT)}},
   };
   for (const LineCase& c : cases) {
     int32_t frame = -12345;

@@ -18,7 +18,7 @@ LockedProbe = {
     if self.jump and frame == 1 then
       local p = self.rb:GetPosition()
       Debug.Log("Jumper frame 1 at " .. f(p.x) .. " " .. f(p.y) .. " rotation " .. f(self.rb:GetRotation()))
-      Debug.Log("extra has body " .. tostring(extra:GetGravityScale() == 1))
+      Debug.Log("extra has body " .. tostring(extra:GetMass() > 0))
     end
     if self.doomed and frame == 1 then Actor.Destroy(self.actor) end
     if self.jump and frame == 5 then Application.Quit() end
@@ -27,7 +27,7 @@ LockedProbe = {
     Debug.Log(self.actor:GetName() .. " CollisionEnter other=" .. c.other:GetName())
     if self.quit_body then
       self.rb:OnDestroy()  -- the body goes right after the step; its exits fire then
-      Debug.Log("Quitter has body during callback " .. tostring(self.rb:GetGravityScale() ~= 0))
+      Debug.Log("Quitter has body during callback " .. tostring(self.rb:GetMass() > 0))
     end
     if self.jump then
       self.rb:SetPosition(Vector2(10, 10))
@@ -38,7 +38,7 @@ LockedProbe = {
       extra = Rigidbody()
       extra.x = -50
       extra:OnStart()
-      Debug.Log("extra has body during callback " .. tostring(extra:GetGravityScale() == 1))
+      Debug.Log("extra has body during callback " .. tostring(extra:GetMass() > 0))
     end
   end,
   OnCollisionExit = function(self, c)

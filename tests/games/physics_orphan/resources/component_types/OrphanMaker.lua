@@ -15,8 +15,8 @@ OrphanMaker = {
   end,
   OnUpdate = function(self)
     if Application.GetFrame() == 2 then
-      Debug.Log("early body left " .. tostring(self.early:GetGravityScale() ~= 0))
-      Debug.Log("free body left " .. tostring(self.free:GetGravityScale() ~= 0))
+      Debug.Log("early body left " .. tostring(self.early:GetMass() > 0))
+      Debug.Log("free body left " .. tostring(self.free:GetMass() > 0))
       Debug.Log("rays " .. #Physics.RaycastAll(Vector2(-5, 0), Vector2(1, 0), 10))
       Application.Quit()
     end

@@ -1,0 +1,199 @@
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "base/closest_names.h"
+#include "render/draw_requests.h"
+#include "render/image_header.h"
+#include "render/map_draw.h"
+#include "tilemap/map_access.h"
+#include "tilemap/map_cache.h"
+#include "tilemap/tile_map.h"
+#include "api/api.h"
+#include "scripting/lua_binding.h"
+
+namespace {
+std::optional<ImageSize> ImageFileSize(const std::string& path) {
+  ImageSize size;
+  if (!ReadImageFileSize(path, size.width, size.height)) return std::nullopt;
+  return size;
+}
+
+TileMap* Map_Load(const std::string& name) { return LoadMap(name, &ImageFileSize); }
+
+// The layer named by argument `index`; an unknown name is the script's error.
+MapLayer& LayerArgument(lua_State* L, TileMap& map, int index) {
+  std::string storage;
+  const std::string_view name = luab::StringArgument(L, index, storage);
+  if (MapLayer* layer = FindMapLayer(map, name)) return *layer;
+  std::vector<std::string> names;
+  for (const MapLayer& layer : map.layers) names.push_back(layer.name);
+  throw luab::ArgumentError(index, "no layer \"" + std::string(name) + "\" in map " + map.name + " (" +
+                                       MissingNameNote("layer", name, names) + ")");
+}
+
+MapLayer& TileLayerArgument(lua_State* L, TileMap& map, int index) {
+  MapLayer& layer = LayerArgument(L, map, index);
+  if (layer.kind != LayerKind::Tiles) throw luab::ArgumentError(index, "\"" + layer.name + "\" is not a tile layer");
+  return layer;
+}
+
+// Columns and rows: integers (a number with a fraction is an argument error).
+int64_t CellArgument(lua_State* L, int index) { return luaL_checkinteger(L, index); }
+
+void PushProperties(lua_State* L, const MapProperties& properties) {
+  lua_createtable(L, 0, static_cast<int>(properties.size()));  // stack: ..., table
+  for (const MapProperty& property : properties) {
+    switch (property.kind) {
+      case PropertyKind::Int:
+      case PropertyKind::Object:
+        lua_pushinteger(L, static_cast<lua_Integer>(property.number));
+        break;
+      case PropertyKind::Float:
+        lua_pushnumber(L, property.number);
+        break;
+      case PropertyKind::Bool:
+        lua_pushboolean(L, property.number != 0);
+        break;
+      default:
+        lua_pushlstring(L, property.text.data(), property.text.size());
+        break;
+    }  // stack: ..., table, value
+    lua_setfield(L, -2, property.name.c_str());  // stack: ..., table
+  }
+}
+
+void Map_Draw(TileMap* map, float x, float y, float sorting_order) {
+  QueueMapDraw(*map, kAllMapLayers, x, y, sorting_order);
+}
+
+// stack: map, layer, x, y, sorting order
+int Map_DrawLayer(lua_State* L) {
+  TileMap& map = *luab::GetSelf<TileMap>(L);
+  const MapLayer& layer = LayerArgument(L, map, 2);
+  const float x = luab::Stack<float>::Get(L, 3);
+  const float y = luab::Stack<float>::Get(L, 4);
+  const float sorting_order = luab::Stack<float>::Get(L, 5);
+  QueueMapDraw(map, static_cast<int32_t>(&layer - map.layers.data()), x, y, sorting_order);
+  return 0;
+}
+
+// stack: map
+int Map_GetSize(lua_State* L) {
+  const TileMap& map = *luab::GetSelf<TileMap>(L);
+  lua_pushinteger(L, map.width);
+  lua_pushinteger(L, map.height);  // stack: map, columns, rows
+  return 2;
+}
+
+// stack: map
+int Map_GetTileSize(lua_State* L) {
+  const TileMap& map = *luab::GetSelf<TileMap>(L);
+  lua_pushinteger(L, map.tile_width);
+  lua_pushinteger(L, map.tile_height);  // stack: map, width, height
+  return 2;
+}
+
+// stack: map
+int Map_GetLayerNames(lua_State* L) {
+  const TileMap& map = *luab::GetSelf<TileMap>(L);
+  lua_createtable(L, static_cast<int>(map.layers.size()), 0);  // stack: map, names
+  for (size_t i = 0; i < map.layers.size(); ++i) {
+    lua_pushlstring(L, map.layers[i].name.data(), map.layers[i].name.size());  // stack: map, names, name
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));                      // stack: map, names
+  }
+  return 1;
+}
+
+// stack: map, layer, column, row
+int Map_GetTile(lua_State* L) {
+  TileMap& map = *luab::GetSelf<TileMap>(L);
+  const MapLayer& layer = TileLayerArgument(L, map, 2);
+  const uint32_t cell = MapCellAt(layer, CellArgument(L, 3), CellArgument(L, 4));
+  if (cell == 0) {
+    lua_pushnil(L);  // stack: ..., nil
+    return 1;
+  }
+  lua_pushinteger(L, cell & kGidMask);
+  lua_pushboolean(L, (cell & kFlipHorizontal) != 0);
+  lua_pushboolean(L, (cell & kFlipVertical) != 0);
+  lua_pushboolean(L, (cell & kFlipDiagonal) != 0);  // stack: ..., id, h, v, d
+  return 4;
+}
+
+// stack: map, layer, column, row, tile id (0 or nil empties the cell)
+int Map_SetTile(lua_State* L) {
+  TileMap& map = *luab::GetSelf<TileMap>(L);
+  MapLayer& layer = TileLayerArgument(L, map, 2);
+  const int64_t column = CellArgument(L, 3);
+  const int64_t row = CellArgument(L, 4);
+  const lua_Integer id = luaL_optinteger(L, 5, 0);
+  if (id != 0 && (id < 0 || id > kGidMask || TilesetOfGid(map, static_cast<uint32_t>(id)) == nullptr)) {
+    throw luab::ArgumentError(5, "no tileset of map " + map.name + " holds tile " + std::to_string(id));
+  }
+  if (!SetMapCell(layer, column, row, static_cast<uint32_t>(id))) {
+    throw luab::ArgumentError(3, "cell (" + std::to_string(column) + ", " + std::to_string(row) +
+                                     ") is outside layer \"" + layer.name + "\"");
+  }
+  return 0;
+}
+
+// stack: map, tile id
+int Map_GetTileProperties(lua_State* L) {
+  const TileMap& map = *luab::GetSelf<TileMap>(L);
+  const lua_Integer id = luaL_checkinteger(L, 2);
+  const Tileset* tileset = id > 0 && id <= kGidMask ? TilesetOfGid(map, static_cast<uint32_t>(id)) : nullptr;
+  const TileInfo* info = tileset != nullptr ? FindTileInfo(*tileset, static_cast<uint32_t>(id) - tileset->first_gid) : nullptr;
+  PushProperties(L, info != nullptr ? info->properties : MapProperties{});  // stack: ..., properties
+  return 1;
+}
+
+// stack: map
+int Map_GetProperties(lua_State* L) {
+  PushProperties(L, luab::GetSelf<TileMap>(L)->properties);  // stack: map, properties
+  return 1;
+}
+
+// stack: map, x, y
+int Map_WorldToTile(lua_State* L) {
+  const TileMap& map = *luab::GetSelf<TileMap>(L);
+  int64_t column = 0, row = 0;
+  WorldToTile(map, luab::Stack<float>::Get(L, 2), luab::Stack<float>::Get(L, 3), column, row);
+  lua_pushinteger(L, column);
+  lua_pushinteger(L, row);  // stack: ..., column, row
+  return 2;
+}
+
+// stack: map, column, row
+int Map_TileToWorld(lua_State* L) {
+  const TileMap& map = *luab::GetSelf<TileMap>(L);
+  double x = 0, y = 0;
+  TileToWorld(map, CellArgument(L, 2), CellArgument(L, 3), x, y);
+  lua_pushnumber(L, x);
+  lua_pushnumber(L, y);  // stack: ..., x, y
+  return 2;
+}
+}  // namespace
+
+// Class of maps made in the Tiled editor. The engine owns every map (loaded
+// once per name, kept for the whole run); scripts hold pointers that never go
+// stale.
+void RegisterMapClass(lua_State* L) {
+  luab::Class<TileMap>(L, "Map", luab::Ownership::LuaOwned)
+      .Method<&Map_Draw>("Draw")
+      .Method<&Map_DrawLayer>("DrawLayer")
+      .Method<&Map_GetSize>("GetSize")
+      .Method<&Map_GetTileSize>("GetTileSize")
+      .Method<&Map_GetLayerNames>("GetLayerNames")
+      .Method<&Map_GetTile>("GetTile")
+      .Method<&Map_SetTile>("SetTile")
+      .Method<&Map_GetTileProperties>("GetTileProperties")
+      .Method<&Map_GetProperties>("GetProperties")
+      .Method<&Map_WorldToTile>("WorldToTile")
+      .Method<&Map_TileToWorld>("TileToWorld");
+}
+
+// Functions on the same global table: loading a map by name.
+void RegisterMapNamespace(lua_State* L) { luab::Namespace(L, "Map").Function<&Map_Load>("Load"); }
