@@ -175,6 +175,74 @@ int Map_TileToWorld(lua_State* L) {
   lua_pushnumber(L, y);  // stack: ..., x, y
   return 2;
 }
+const char* ShapeName(ObjectShape shape) {
+  switch (shape) {
+    case ObjectShape::Rectangle: return "rectangle";
+    case ObjectShape::Ellipse: return "ellipse";
+    case ObjectShape::Point: return "point";
+    case ObjectShape::Polygon: return "polygon";
+    case ObjectShape::Polyline: return "polyline";
+    case ObjectShape::Tile: return "tile";
+    case ObjectShape::Text: return "text";
+  }
+  return "rectangle";
+}
+
+// Map pixels as world units, as the map is drawn at zoom 1.
+double WorldUnits(float pixels) { return static_cast<double>(pixels) / 100.0; }
+
+void PushObject(lua_State* L, const MapObject& object) {
+  lua_createtable(L, 0, 12);  // stack: ..., object
+  lua_pushinteger(L, object.id);
+  lua_setfield(L, -2, "id");
+  lua_pushlstring(L, object.name.data(), object.name.size());
+  lua_setfield(L, -2, "name");
+  lua_pushlstring(L, object.class_name.data(), object.class_name.size());
+  lua_setfield(L, -2, "class");
+  lua_pushnumber(L, WorldUnits(object.x));
+  lua_setfield(L, -2, "x");
+  lua_pushnumber(L, WorldUnits(object.y));
+  lua_setfield(L, -2, "y");
+  lua_pushnumber(L, WorldUnits(object.width));
+  lua_setfield(L, -2, "width");
+  lua_pushnumber(L, WorldUnits(object.height));
+  lua_setfield(L, -2, "height");
+  lua_pushnumber(L, object.rotation);
+  lua_setfield(L, -2, "rotation");
+  lua_pushboolean(L, object.visible);
+  lua_setfield(L, -2, "visible");
+  lua_pushstring(L, ShapeName(object.shape));
+  lua_setfield(L, -2, "shape");
+  if (object.shape == ObjectShape::Tile) {
+    lua_pushinteger(L, object.gid & kGidMask);
+    lua_setfield(L, -2, "tile_id");
+  }
+  lua_createtable(L, static_cast<int>(object.points.size()), 0);  // stack: ..., object, points
+  for (size_t i = 0; i < object.points.size(); ++i) {
+    lua_createtable(L, 0, 2);  // stack: ..., object, points, point
+    lua_pushnumber(L, WorldUnits(object.points[i].x));
+    lua_setfield(L, -2, "x");
+    lua_pushnumber(L, WorldUnits(object.points[i].y));
+    lua_setfield(L, -2, "y");
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));  // stack: ..., object, points
+  }
+  lua_setfield(L, -2, "points");  // stack: ..., object
+  PushProperties(L, object.properties);  // stack: ..., object, properties
+  lua_setfield(L, -2, "properties");     // stack: ..., object
+}
+
+// stack: map, layer
+int Map_GetObjects(lua_State* L) {
+  TileMap& map = *luab::GetSelf<TileMap>(L);
+  const MapLayer& layer = LayerArgument(L, map, 2);
+  if (layer.kind != LayerKind::Objects) throw luab::ArgumentError(2, "\"" + layer.name + "\" is not an object layer");
+  lua_createtable(L, static_cast<int>(layer.objects.size()), 0);  // stack: ..., objects
+  for (size_t i = 0; i < layer.objects.size(); ++i) {
+    PushObject(L, layer.objects[i]);                       // stack: ..., objects, object
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));  // stack: ..., objects
+  }
+  return 1;
+}
 }  // namespace
 
 // Class of maps made in the Tiled editor. The engine owns every map (loaded
@@ -192,7 +260,8 @@ void RegisterMapClass(lua_State* L) {
       .Method<&Map_GetTileProperties>("GetTileProperties")
       .Method<&Map_GetProperties>("GetProperties")
       .Method<&Map_WorldToTile>("WorldToTile")
-      .Method<&Map_TileToWorld>("TileToWorld");
+      .Method<&Map_TileToWorld>("TileToWorld")
+      .Method<&Map_GetObjects>("GetObjects");
 }
 
 // Functions on the same global table: loading a map by name.

@@ -73,6 +73,8 @@ struct EncodingCase {
   std::string text;
 };
 
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+
 class MapEncodings : public testing::TestWithParam<EncodingCase> {};
 
 TEST_P(MapEncodings, GiveTheSameCellsTilesetsAndTileInfo) {
@@ -155,6 +157,8 @@ struct BadMapCase {
   std::string text;
   std::string error;  // a part of the message
 };
+
+void PrintTo(const BadMapCase& c, std::ostream* os) { *os << c.name; }
 
 class BadMaps : public testing::TestWithParam<BadMapCase> {};
 
