@@ -63,3 +63,9 @@ void ReadJsonTileset(MapParse& parse, const std::string& path, const std::string
 void ReadTsxTileset(MapParse& parse, const std::string& path, const std::string& text, Tileset& tileset);
 // Fills what a tileset may leave out (columns, tile count) and checks sizes.
 void FinishTileset(MapParse& parse, Tileset& tileset, const std::string& path);
+// Objects made from an object template (.tx) keep only their own fields: the
+// template file is not read. One warning per such object, in either form.
+inline void WarnObjectTemplateNotRead(MapParse& parse, int object_id, const std::string& path) {
+  parse.warnings.push_back("object " + std::to_string(object_id) + " in " + path +
+                           " comes from an object template, which is not read; it keeps only its own fields");
+}

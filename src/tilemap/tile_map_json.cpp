@@ -126,10 +126,7 @@ MapObject ReadObject(MapParse& parse, const Json& json, const std::string& path)
   object.rotation = static_cast<float>(Number(json, "rotation"));
   object.visible = Bool(json, "visible", true);
   object.properties = Properties(json, path);
-  if (Member(json, "template") != nullptr) {
-    parse.warnings.push_back("object " + std::to_string(object.id) + " in " + path +
-                             " comes from an object template, which is not read; it keeps only its own fields");
-  }
+  if (Member(json, "template") != nullptr) WarnObjectTemplateNotRead(parse, object.id, path);
   if (const Json* gid = Member(json, "gid")) {
     if (!gid->IsUint()) WrongType("gid", "a tile id");
     object.gid = gid->GetUint();

@@ -132,10 +132,7 @@ MapObject ReadObject(MapParse& parse, const Element& element, const std::string&
   object.rotation = static_cast<float>(Number(element, "rotation"));
   object.visible = Bool(element, "visible", true);
   object.properties = Properties(element, path);
-  if (element.Attribute("template") != nullptr) {
-    parse.warnings.push_back("object " + std::to_string(object.id) + " in " + path +
-                             " comes from an object template, which is not read; it keeps only its own fields");
-  }
+  if (element.Attribute("template") != nullptr) WarnObjectTemplateNotRead(parse, object.id, path);
   if (element.Attribute("gid") != nullptr) {
     object.gid = Gid(element, "gid");
     object.shape = ObjectShape::Tile;
