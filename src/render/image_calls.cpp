@@ -8,6 +8,15 @@
 #include "render/sheet_cache.h"
 
 namespace {
+// Every draw request keeps each colour channel's low 8 bits.
+template <typename Request>
+void SetRequestColour(Request& request, float r, float g, float b, float a) {
+  request.r = TruncateToLow8(r);
+  request.g = TruncateToLow8(g);
+  request.b = TruncateToLow8(b);
+  request.a = TruncateToLow8(a);
+}
+
 void SetSceneRequest(ImageDrawRequest& request, std::string_view image_name, float x, float y,
                      float rotation_degrees, float scale_x, float scale_y, float pivot_x,
                      float pivot_y, float r, float g, float b, float a, float sorting_order) {
@@ -19,10 +28,7 @@ void SetSceneRequest(ImageDrawRequest& request, std::string_view image_name, flo
   request.scale_y = scale_y;
   request.pivot_x = pivot_x;
   request.pivot_y = pivot_y;
-  request.r = TruncateToLow8(r);
-  request.g = TruncateToLow8(g);
-  request.b = TruncateToLow8(b);
-  request.a = TruncateToLow8(a);
+  SetRequestColour(request, r, g, b, a);
   request.sorting_order = TruncateToInt32(sorting_order);
 }
 
@@ -79,6 +85,7 @@ UIFrameDrawRequest& AppendUIFrame(std::string_view image_name, const FrameChoice
   request.frame = frame;
   return request;
 }
+
 }  // namespace
 
 namespace Image {
@@ -128,10 +135,7 @@ void DrawRect(float x, float y, float width, float height, float r, float g, flo
   request.y = y;
   request.width = width;
   request.height = height;
-  request.r = TruncateToLow8(r);
-  request.g = TruncateToLow8(g);
-  request.b = TruncateToLow8(b);
-  request.a = TruncateToLow8(a);
+  SetRequestColour(request, r, g, b, a);
   request.sorting_order = TruncateToInt32(sorting_order);
 }
 
@@ -212,10 +216,7 @@ void DrawLine(float x1, float y1, float x2, float y2, float r, float g, float b,
   request.y1 = y1;
   request.x2 = x2;
   request.y2 = y2;
-  request.r = TruncateToLow8(r);
-  request.g = TruncateToLow8(g);
-  request.b = TruncateToLow8(b);
-  request.a = TruncateToLow8(a);
+  SetRequestColour(request, r, g, b, a);
   request.sorting_order = TruncateToInt32(sorting_order);
 }
 
@@ -225,10 +226,7 @@ void DrawCircle(float x, float y, float radius, float r, float g, float b, float
   request.x = x;
   request.y = y;
   request.radius = radius;
-  request.r = TruncateToLow8(r);
-  request.g = TruncateToLow8(g);
-  request.b = TruncateToLow8(b);
-  request.a = TruncateToLow8(a);
+  SetRequestColour(request, r, g, b, a);
   request.sorting_order = TruncateToInt32(sorting_order);
 }
 
