@@ -15,6 +15,7 @@ const std::string kUsage =
     "       troupe --check [GAME_DIR] [--update [--frames N,N,...]]\n"
     "       troupe --pack GAME_DIR [-o FILE]\n"
     "       troupe --fuse GAME_DIR -o FILE\n"
+    "       troupe --web GAME_DIR -o FOLDER\n"
     "       troupe --lint [GAME_DIR]\n"
     "       troupe --help | --version\n"
     "\n"
@@ -38,7 +39,10 @@ const std::string kUsage =
     "                   the folder's name) or -o FILE\n"
     "  --fuse           write a copy of this engine with GAME_DIR's archive inside to\n"
     "                   -o FILE: started, it runs that game\n"
-    "  -o FILE          with --pack or --fuse: the file to write\n"
+    "  --web            write GAME_DIR as a web page into -o FOLDER: index.html, the\n"
+    "                   engine's web build and the game's archive, for any static\n"
+    "                   file server\n"
+    "  -o FILE          with --pack or --fuse: the file to write; with --web: a folder\n"
     "  --lint           check GAME_DIR's files without running it: unknown names,\n"
     "                   misspelt fields and callbacks, JSON and Lua errors (exit 1\n"
     "                   when there are problems)\n"
@@ -56,12 +60,13 @@ const std::string kUsage =
     "  TROUPE_QUIET_REPEATS=1 print a repeated script error's line once\n"
     "  TROUPE_RELOAD=1    reload changed files in harness mode too\n"
     "  TROUPE_DEBUG=1     as --debug\n"
+    "  TROUPE_WEB_BUILD=DIR with --web: take troupe.js and troupe.wasm from DIR\n"
     "  SDL_VIDEODRIVER, SDL_RENDER_DRIVER, SDL_AUDIODRIVER and other SDL_* hints\n"
     "                     e.g. dummy, software, dummy for a run without a screen\n"
     "\n"
     "Exit codes: 0 the game ended (also after an error message) or the check passed,\n"
-    "1 the check found differences or --lint found problems, 2 a bad option, argument\n"
-    "or variable.\n";
+    "1 the check found differences, --lint found problems or --web found no web build\n"
+    "of the engine, 2 a bad option, argument or variable.\n";
 
 // A whole decimal number between `low` and `high`, with nothing before or after it.
 bool ParseWhole(const std::string& text, long long low, long long high, long long& value) {
@@ -116,6 +121,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   bool pack = false;
   bool lint = false;
   bool fuse = false;
+  bool web = false;
   bool have_output = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -144,6 +150,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       lint = true;
     } else if (name == "--fuse") {
       fuse = true;
+    } else if (name == "--web") {
+      web = true;
     } else if (name == "-o") {
       if (value->empty()) return Misuse("-o needs a file name");
       command.output = *value;
@@ -177,25 +185,32 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (command.update && !check) return Misuse("--update needs --check");
   if (have_frames && !command.update) return Misuse("--frames needs --check --update");
   if (have_record && check) return Misuse("--record cannot be used with --check");
-  const std::string tool = pack ? "--pack" : "--fuse";
+  const std::string tool = pack ? "--pack" : fuse ? "--fuse" : "--web";
   if (pack && fuse) return Misuse("--pack and --fuse cannot be used together");
-  if ((pack || fuse) && (check || have_record)) {
+  if (web && (pack || fuse)) return Misuse("--web cannot be used with --pack or --fuse");
+  if ((pack || fuse || web) && (check || have_record)) {
     return Misuse(tool + " cannot be used with --check or --record");
   }
-  if (have_output && !pack && !fuse) return Misuse("-o needs --pack or --fuse");
-  if ((pack || fuse) && !have_game_dir) return Misuse(tool + " needs a game folder");
+  if (have_output && !pack && !fuse && !web) return Misuse("-o needs --pack, --fuse or --web");
+  if ((pack || fuse || web) && !have_game_dir) return Misuse(tool + " needs a game folder");
   if (fuse && !have_output) return Misuse("--fuse needs -o FILE");
-  if (lint && (check || pack || fuse || have_record)) {
-    return Misuse("--lint cannot be used with --check, --pack, --fuse or --record");
+  if (web && !have_output) return Misuse("--web needs -o FOLDER");
+  if (lint && (check || pack || fuse || web || have_record)) {
+    return Misuse("--lint cannot be used with --check, --pack, --fuse, --web or --record");
   }
   if (check) command.action = CommandLine::Action::Check;
   if (lint) command.action = CommandLine::Action::Lint;
   if (pack) command.action = CommandLine::Action::Pack;
   if (fuse) command.action = CommandLine::Action::Fuse;
+  if (web) command.action = CommandLine::Action::Web;
   return command;
 }
 
 void ReadEnvironment(CommandLine& command) {
+  if (command.action == CommandLine::Action::Web) {
+    if (const char* web_build = std::getenv("TROUPE_WEB_BUILD")) command.web_build = web_build;
+    return;
+  }
   // Help and version answer whatever the environment holds.
   if (command.action != CommandLine::Action::Run && command.action != CommandLine::Action::Check) {
     return;

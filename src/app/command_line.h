@@ -17,16 +17,17 @@ constexpr int kExitMisuse = 2;       // a bad option, argument or variable; noth
 constexpr int64_t kDefaultRandomSeed = 0;
 
 struct CommandLine {
-  enum class Action { Run, Check, Pack, Fuse, Lint, Help, Version, Misuse };
+  enum class Action { Run, Check, Pack, Fuse, Web, Lint, Help, Version, Misuse };
   Action action = Action::Run;
   std::string game_dir;          // empty: the current folder
   std::string record_path;       // --record FILE, else TROUPE_RECORD; empty: no recording
-  std::string output;            // --pack/--fuse -o FILE
+  std::string output;            // --pack/--fuse -o FILE, --web -o FOLDER
   bool update = false;           // --check --update: write the golden frames
   std::vector<int32_t> frames;   // --frames, ascending, without repeats
   std::optional<int64_t> seed;   // TROUPE_SEED
   bool harness = false;          // AUTOGRADER set, to anything: harness mode
   std::string save_dir;          // TROUPE_SAVE_DIR; empty: the default save folder
+  std::string web_build;         // TROUPE_WEB_BUILD, for --web; empty: where make install or make web put it
   bool no_reload = false;        // --no-reload
   bool reload_in_harness = false;  // TROUPE_RELOAD=1: hot reload in harness mode too
   bool debug = false;            // --debug, else TROUPE_DEBUG=1: the debug overlay from the start
@@ -38,7 +39,7 @@ struct CommandLine {
 // everything after them; anything malformed gives Action::Misuse.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// For a run or a check, adds AUTOGRADER, TROUPE_RECORD (when --record is
+// For --web, adds TROUPE_WEB_BUILD. For a run or a check, adds AUTOGRADER, TROUPE_RECORD (when --record is
 // absent), TROUPE_SEED, TROUPE_SAVE_DIR and TROUPE_QUIET_REPEATS: the one
 // reading of these variables.
 // A TROUPE_SEED that is not a whole number turns the action into Misuse.

@@ -191,10 +191,17 @@ std::string WriteFused(const std::string& archive_path, const std::string& outpu
 }
 }  // namespace
 
-int PackGame(const std::string& game_dir, std::string output) {
+int WriteGameArchive(const std::string& game_dir, const std::string& output, size_t& file_count) {
   std::vector<PackedFile> files;
   int exit_code = 0;
   if (!CollectGame(game_dir, files, exit_code)) return exit_code;
+  const std::string problem = WriteArchive(files, output);
+  if (!problem.empty()) return Refuse("cannot write " + output + ": " + problem);
+  file_count = files.size();
+  return 0;
+}
+
+int PackGame(const std::string& game_dir, std::string output) {
   if (output.empty()) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(game_dir, ec).lexically_normal();
@@ -202,10 +209,10 @@ int PackGame(const std::string& game_dir, std::string output) {
     if (name.empty()) name = "game";
     output = name + GameFolder::kArchiveExtension;
   }
-  const std::string problem = WriteArchive(files, output);
-  if (!problem.empty()) return Refuse("cannot write " + output + ": " + problem);
-  std::cout << "packed " << files.size() << " files into " << output << std::endl;
-  return 0;
+  size_t file_count = 0;
+  const int exit_code = WriteGameArchive(game_dir, output, file_count);
+  if (exit_code == 0) std::cout << "packed " << file_count << " files into " << output << std::endl;
+  return exit_code;
 }
 
 int FuseGame(const std::string& game_dir, const std::string& output) {

@@ -14,6 +14,7 @@
 #include "app/game_source.h"
 #include "app/golden_check.h"
 #include "app/hot_reload.h"
+#include "app/web_export.h"
 #include "base/game_folder.h"
 #include "base/harness_mode.h"
 #include "base/process_exit.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
       ExitProcess(PackGame(command.game_dir, command.output));
     case CommandLine::Action::Fuse:
       ExitProcess(FuseGame(command.game_dir, command.output));
+    case CommandLine::Action::Web:
+      ExitProcess(ExportWebGame(command.game_dir, command.output, command.web_build));
     case CommandLine::Action::Lint:
       ExitProcess(LintGame(command.game_dir));
     case CommandLine::Action::Check:
