@@ -33,6 +33,7 @@ TEST(CommandLine, ParsesArgumentsAndOptions) {
       {{"--version", "x", "y"}, Action::Version, "", "", false, {}},
       {{"--pack", "demo"}, Action::Pack, "demo", "", false, {}},
       {{"-o", "out.troupe", "demo", "--pack"}, Action::Pack, "demo", "", false, {}},
+      {{"--web", "demo", "-o", "site"}, Action::Web, "demo", "", false, {}},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -71,6 +72,12 @@ TEST(CommandLine, RefusesMalformedCommandLines) {
       {"--pack", "demo", "-o"},
       {"--pack", "demo", "-o", ""},
       {"demo", "-o", "x.troupe"},
+      {"--web", "demo"},
+      {"--web", "-o", "site"},
+      {"--web", "demo", "-o", "site", "--pack"},
+      {"--fuse", "demo", "-o", "site", "--web"},
+      {"--web", "demo", "-o", "site", "--check"},
+      {"--web", "demo", "-o", "site", "--lint"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
