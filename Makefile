@@ -1,5 +1,6 @@
 # Two builds: build/ (optimised, with debug info) and build-asan/ (AddressSanitizer
-# and UndefinedBehaviorSanitizer). `make test` runs every test in both.
+# and UndefinedBehaviorSanitizer). `make test` runs every test in both, and the
+# browser test of the web build (test-web).
 JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
@@ -7,7 +8,7 @@ EXAMPLE ?= examples/demo
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps build asan run test test-release test-asan bench soak fuzz install clean
+.PHONY: deps build asan run test test-release test-asan test-web bench soak fuzz install clean
 
 deps:
 	./scripts/install-deps.sh
@@ -24,12 +25,19 @@ run: build
 	cd $(EXAMPLE) && $(CURDIR)/$(BUILD_DIR)/troupe
 
 test-release: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE web
 
 test-asan: asan
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-test: test-release test-asan
+test: test-release test-asan test-web
+
+# The example game exported as a web page and played in headless Chromium:
+# with emscripten installed, after building the web build (make web); else
+# with the web build already there, if any (the test says it skipped).
+test-web: build
+	if command -v emcc >/dev/null; then $(MAKE) web; fi
+	cd $(BUILD_DIR) && ctest --output-on-failure -L web
 
 bench: build
 	./bench/run.sh $(CURDIR)/$(BUILD_DIR)/troupe

@@ -14,6 +14,9 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool
   tiled
+  # The browser test of the web build: headless Chromium, and python3 for its
+  # server.
+  chromium python3
 )
 
 missing=()
