@@ -43,6 +43,21 @@ TEST(Install, LaysOutBinaryManualAndExampleUnderDestdir) {
                   "SDL_AUDIODRIVER=dummy '" + (usr / "bin/troupe").string() + "' > out.txt 2>&1"),
             0);
   EXPECT_TRUE(fs::exists(demo / "frames/frame_00000.bmp"));
+
+  // Once `make web` has built the engine for browsers, it is installed too, where
+  // the installed binary's --web finds it.
+  const fs::path web_build = TROUPE_WEB_BUILD_DIR;
+  if (fs::exists(web_build / "troupe.wasm")) {
+    for (const char* file : {"troupe.js", "troupe.wasm"}) {
+      EXPECT_EQ(fs::file_size(usr / "share/troupe/web" / file), fs::file_size(web_build / file)) << file;
+    }
+    EXPECT_EQ(Shell("cd '" + destdir.string() + "' && '" + (usr / "bin/troupe").string() + "' --web '" +
+                    demo.string() + "' -o site > export.txt 2>&1"),
+              0);
+    EXPECT_TRUE(fs::exists(destdir / "site/troupe.wasm"));
+  } else {
+    EXPECT_FALSE(fs::exists(usr / "share/troupe/web"));
+  }
   if (std::getenv("TROUPE_KEEP_RUNS") == nullptr) fs::remove_all(destdir);
 }
 }  // namespace
