@@ -1,13 +1,15 @@
 # Two builds: build/ (optimised, with debug info) and build-asan/ (AddressSanitizer
-# and UndefinedBehaviorSanitizer). `make test` runs every test in both.
+# and UndefinedBehaviorSanitizer). `make test` runs every test in both. `make web`
+# builds the engine for browsers in build-web/ (troupe.js and troupe.wasm).
 JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+WEB_DIR ?= build-web
 EXAMPLE ?= examples/demo
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps build asan run test test-release test-asan bench soak fuzz install clean
+.PHONY: deps build asan web run test test-release test-asan bench soak fuzz install clean
 
 deps:
 	./scripts/install-deps.sh
@@ -19,6 +21,15 @@ build: deps
 asan: deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DTROUPE_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+# WebAssembly with Debian's emscripten, against the libraries that
+# scripts/build-web-deps.sh builds once from Debian's source packages (cached
+# outside the checkout). emcc's JavaScript tools need Debian's node modules.
+web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web: deps
+	@web_deps=$$(JOBS=$(JOBS) ./scripts/build-web-deps.sh) && \
+	  emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release -DTROUPE_WEB_DEPS="$$web_deps" >/dev/null
+	cmake --build $(WEB_DIR) -j $(JOBS)
 
 run: build
 	cd $(EXAMPLE) && $(CURDIR)/$(BUILD_DIR)/troupe
@@ -52,4 +63,4 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(WEB_DIR) build-fuzz
