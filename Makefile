@@ -1,25 +1,36 @@
 # Two builds: build/ (optimised, with debug info) and build-asan/ (AddressSanitizer
 # and UndefinedBehaviorSanitizer). `make test` runs every test in both, and the
-# browser test of the web build (test-web).
+# browser test of the web build (test-web). `make web` builds the engine for
+# browsers in build-web/ (troupe.js and troupe.wasm).
 JOBS ?= $(shell nproc)
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+WEB_DIR ?= build-web
 EXAMPLE ?= examples/demo
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps build asan run test test-release test-asan test-web bench soak fuzz install clean
+.PHONY: deps build asan web run test test-release test-asan test-web bench soak fuzz install clean
 
 deps:
 	./scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEB_BUILD_DIR=$(abspath $(WEB_DIR)) >/dev/null
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 asan: deps
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DTROUPE_SANITIZE=ON >/dev/null
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DTROUPE_SANITIZE=ON -DWEB_BUILD_DIR=$(abspath $(WEB_DIR)) >/dev/null
 	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+# WebAssembly with Debian's emscripten, against the libraries that
+# scripts/build-web-deps.sh builds once from Debian's source packages (cached
+# outside the checkout). emcc's JavaScript tools need Debian's node modules.
+web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web: deps
+	@web_deps=$$(JOBS=$(JOBS) ./scripts/build-web-deps.sh) && \
+	  emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release -DTROUPE_WEB_DEPS="$$web_deps" >/dev/null
+	cmake --build $(WEB_DIR) -j $(JOBS)
 
 run: build
 	cd $(EXAMPLE) && $(CURDIR)/$(BUILD_DIR)/troupe
@@ -60,4 +71,4 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(WEB_DIR) build-fuzz

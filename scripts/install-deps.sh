@@ -14,6 +14,9 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool
   tiled
+  # make web: emcc, the acorn module its JavaScript tools load, and
+  # dpkg-source for the Debian source packages of the web's libraries.
+  emscripten node-acorn dpkg-dev
   # The browser test of the web build: headless Chromium, and python3 for its
   # server.
   chromium python3

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 #include <glm/vec2.hpp>
@@ -16,6 +17,15 @@ void Application_Quit() { ExitProcess(); }
 
 void Application_Sleep(int milliseconds) {
   if (milliseconds <= 0) return;
+#ifdef __EMSCRIPTEN__
+  // A page cannot block: the browser would freeze and paint nothing meanwhile.
+  static bool warned = false;
+  if (!warned) {
+    std::cerr << "warning: Application.Sleep does nothing in a browser" << std::endl;
+    warned = true;
+  }
+  return;
+#endif
   auto target = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (std::chrono::steady_clock::now() < target) {
     std::this_thread::sleep_until(target);

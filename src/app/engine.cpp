@@ -1,4 +1,5 @@
 #include "app/engine.h"
+#include "app/browser_loop.h"
 #include "app/debug_overlay.h"
 #include "app/hot_reload.h"
 
@@ -89,41 +90,39 @@ void LoadInitialScene(const GameConfig& config) {
 }
 }  // namespace
 
-void Engine::Run() {
-  Initialize();
-  while (running) {
-    // Files changed under resources/ since the last frame, before any script runs.
-    ApplyResourceChanges();
-    // Events, the actor passes and the input roll-over.
-    Update();
-    // Subscriptions made during the passes take effect before physics can publish.
-    ApplyPendingSubscriptions();
-    // Fixed 1/60 s step; collision callbacks run inside it.
-    Profiled(FrameStep::kPhysics, StepPhysicsWorld);
-    SDL_SetRenderDrawColor(SdlRenderer(), renderer->clear_color.r, renderer->clear_color.g,
-                           renderer->clear_color.b, 255);
-    SDL_RenderClear(SdlRenderer());
-    // The overlay counts the requests before the passes empty their queues.
-    CountFrameDrawRequests();
-    // Scene images, UI images, text, pixels: each later pass draws on top.
-    Profiled(FrameStep::kSceneImages, DrawSceneImages);
-    Profiled(FrameStep::kUIImages, DrawUIImages);
-    Profiled(FrameStep::kText, DrawText);
-    Profiled(FrameStep::kPixels, DrawPixels);
-    // With the debug overlay on (--debug, TROUPE_DEBUG=1, the backquote key), over
-    // everything the game drew; without it the frame is the game's alone.
-    DrawFrameDebugOverlay();
-    // Shows or captures the frame; the frame number advances here.
-    Profiled(FrameStep::kPresent, [] { Helper::SDL_RenderPresent(SdlRenderer()); });
-    // Images and fonts past their budgets go now, when no draw request holds one.
-    TrimImageCache();
-    TrimFontCache();
-    // A scene change waits until the frame that asked for it has been presented.
-    LoadPendingScene();
-    // The profiler's frame ends after everything the frame did (TROUPE_PROFILE).
-    EndProfiledFrame();
-    EndDebugOverlayFrame();
-  }
+bool Engine::RunFrame() {
+  // Files changed under resources/ since the last frame, before any script runs.
+  ApplyResourceChanges();
+  // Events, the actor passes and the input roll-over.
+  Update();
+  // Subscriptions made during the passes take effect before physics can publish.
+  ApplyPendingSubscriptions();
+  // Fixed 1/60 s step; collision callbacks run inside it.
+  Profiled(FrameStep::kPhysics, StepPhysicsWorld);
+  SDL_SetRenderDrawColor(SdlRenderer(), renderer->clear_color.r, renderer->clear_color.g,
+                         renderer->clear_color.b, 255);
+  SDL_RenderClear(SdlRenderer());
+  // The overlay counts the requests before the passes empty their queues.
+  CountFrameDrawRequests();
+  // Scene images, UI images, text, pixels: each later pass draws on top.
+  Profiled(FrameStep::kSceneImages, DrawSceneImages);
+  Profiled(FrameStep::kUIImages, DrawUIImages);
+  Profiled(FrameStep::kText, DrawText);
+  Profiled(FrameStep::kPixels, DrawPixels);
+  // With the debug overlay on (--debug, TROUPE_DEBUG=1, the backquote key), over
+  // everything the game drew; without it the frame is the game's alone.
+  DrawFrameDebugOverlay();
+  // Shows or captures the frame; the frame number advances here.
+  Profiled(FrameStep::kPresent, [] { Helper::SDL_RenderPresent(SdlRenderer()); });
+  // Images and fonts past their budgets go now, when no draw request holds one.
+  TrimImageCache();
+  TrimFontCache();
+  // A scene change waits until the frame that asked for it has been presented.
+  LoadPendingScene();
+  // The profiler's frame ends after everything the frame did (TROUPE_PROFILE).
+  EndProfiledFrame();
+  EndDebugOverlayFrame();
+  return running;
 }
 
 void Engine::Initialize() {
@@ -190,14 +189,49 @@ bool DispatchEvent(const SDL_Event& event) {
   return true;
 }
 
+namespace {
+// A script failure outside any script (while a scene or template is built):
+// report it and leave in order rather than abort.
+[[noreturn]] void ExitAfterUncaught(const std::exception& error) {
+  ExitWithMessage(std::string("error: ") + error.what() + "\n");
+}
+}  // namespace
+
+#ifndef __EMSCRIPTEN__
 void RunGameAndExit() {
   try {
     Engine engine;
-    engine.Run();
+    engine.Initialize();
+    while (engine.RunFrame()) {
+    }
   } catch (const std::exception& error) {
-    // A script failure outside any script (while a scene or template is built):
-    // report it and leave in order rather than abort.
-    ExitWithMessage(std::string("error: ") + error.what() + "\n");
+    ExitAfterUncaught(error);
   }  // window and renderer go with the engine; the actors go in ExitProcess
   ExitProcess();
 }
+#else
+namespace {
+// Outlives the call that starts it: the browser runs the frames afterwards.
+Engine* browser_engine = nullptr;
+
+void RunBrowserFrame() {
+  try {
+    if (browser_engine->RunFrame()) return;
+  } catch (const std::exception& error) {
+    ExitAfterUncaught(error);
+  }
+  delete browser_engine;  // as natively, window and renderer before the actors
+  ExitProcess();
+}
+}  // namespace
+
+void RunGameAndExit() {
+  try {
+    browser_engine = new Engine;
+    browser_engine->Initialize();
+  } catch (const std::exception& error) {
+    ExitAfterUncaught(error);
+  }
+  RunFramesInBrowser(&RunBrowserFrame);
+}
+#endif

@@ -7,12 +7,12 @@
 
 class Engine {
  public:
-  // Runs start-up, then the frame loop until a quit event ends a frame.
-  void Run();
-
- private:
   // Start-up, one step a line; a step that fails leaves through ExitWithMessage.
   void Initialize();
+  // One frame. False once a quit event has ended it: the run is over.
+  bool RunFrame();
+
+ private:
   // Steps 1 to 3 of the frame: events, actor passes, input roll-over.
   void Update();
   void PumpEvents();
@@ -26,5 +26,6 @@ class Engine {
 bool DispatchEvent(const SDL_Event& event);
 
 // What `troupe` does with no arguments: runs the game in the current folder and
-// leaves through the one exit path.
+// leaves through the one exit path. In a browser the frames run from its
+// animation callbacks (app/browser_loop) once this has returned to the page.
 [[noreturn]] void RunGameAndExit();

@@ -5,6 +5,10 @@
 #include <iostream>
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 constexpr int kMaxExitReports = 8;
 void (*exit_reports[kMaxExitReports])() = {};
@@ -12,6 +16,17 @@ int exit_report_count = 0;
 void (*release_actors)() = nullptr;
 std::string exit_message_copy;  // empty: no copy
 int raised_exit_code = 0;
+
+#ifdef __EMSCRIPTEN__
+// The frame loop keeps the browser's runtime alive; with it let go, the exit
+// code reaches the page (Module.onExit), and the console prints the output's
+// last, unfinished line too.
+EM_JS(void, LetBrowserRuntimeEnd, (), {
+  runtimeKeepaliveCounter = 0;
+  noExitRuntime = false;
+  FS.quit();
+});
+#endif
 
 void CopyExitMessage(const std::string& message) {
   if (exit_message_copy.empty()) return;
@@ -46,6 +61,10 @@ void ExitProcess(int code) {
   std::fflush(stdout);
   std::cerr.flush();
   std::fflush(stderr);
+#ifdef __EMSCRIPTEN__
+  emscripten_cancel_main_loop();
+  LetBrowserRuntimeEnd();
+#endif
   // Libraries are never shut down and caches live to the end: skip static
   // destructors so nothing is torn down in an order we do not control.
   std::_Exit(code > raised_exit_code ? code : raised_exit_code);

@@ -1,5 +1,21 @@
 #include "base/url_opener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+namespace {
+// A page opens a URL in a new tab, without handing it our page (noopener).
+EM_JS(void, OpenInNewTab, (const char* url), {
+  if (typeof window !== 'undefined') window.open(UTF8ToString(url), '_blank', 'noopener');
+});
+}  // namespace
+
+UrlOpenResult OpenUrl(const std::string& url) {
+  if (!url.empty() && url.front() == '-') return UrlOpenResult::kOptionLike;
+  OpenInNewTab(url.c_str());
+  return UrlOpenResult::kStarted;
+}
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -55,3 +71,4 @@ UrlOpenResult OpenUrl(const std::string& url) {
   }
   return UrlOpenResult::kStarted;
 }
+#endif

@@ -2,8 +2,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <cstdio>
-#include <ext/stdio_filebuf.h>
 #include <iostream>
+#ifdef __EMSCRIPTEN__
+#include <fstream>
+#else
+#include <ext/stdio_filebuf.h>
+#endif
 
 #include "base/game_folder.h"
 #include "base/harness_mode.h"
@@ -45,12 +49,20 @@ void LoadReplay() {
     WarnSkippedFile(replay_path);
     return;
   }
+#ifdef __EMSCRIPTEN__
+  // The web's C++ library has no stream over a FILE*; the page's file system
+  // holds only the regular file the check above let through.
+  std::fclose(file);
+  std::ifstream in(replay_path, std::ios::binary);
+  ParseReplayStream(in, replay_events);
+#else
   {
     __gnu_cxx::stdio_filebuf<char> buffer(file, std::ios::in);  // does not close `file`
     std::istream in(&buffer);
     ParseReplayStream(in, replay_events);
   }
   std::fclose(file);
+#endif
 }
 }  // namespace
 

@@ -113,11 +113,14 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
   }
 
   ::SDL_RenderPresent(renderer);
+#ifndef __EMSCRIPTEN__
   // At least 16 ms from the end of the previous call, and never less than 1 ms.
+  // (A browser paces the frames itself: app/browser_loop.)
   const Uint32 now = SDL_GetTicks();
   int32_t delay = static_cast<int32_t>(last_present_ticks - now + kFrameMilliseconds);
   if (delay < 1) delay = 1;
   SDL_Delay(static_cast<Uint32>(delay));
+#endif
   last_present_ticks = SDL_GetTicks();
   ++helper_state.frame_number;
 }

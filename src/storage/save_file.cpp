@@ -11,6 +11,10 @@
 #include <cstring>
 #include <filesystem>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "base/regular_file.h"
 #include "storage/save_folder.h"
 
@@ -37,6 +41,27 @@ bool IsTempOf(const std::string& entry, std::string_view name) {
 }
 
 std::string Why(int error) { return std::strerror(error); }
+
+#ifdef __EMSCRIPTEN__
+// A page's files live in memory: the browser's persistent storage, which the
+// page mounts under kBrowserSaveRoot, keeps a change only once told of it.
+// One sync at a time; a change made during one is carried by the next.
+EM_JS(void, KeepSaveChanges, (), {
+  var sync = function() {
+    Module.troupeSaveSync = 'running';
+    FS.syncfs(false, function(error) {
+      if (error) err('warning: the browser did not keep the saves: ' + error);
+      var again = Module.troupeSaveSync === 'again';
+      Module.troupeSaveSync = '';
+      if (again) sync();
+    });
+  };
+  if (Module.troupeSaveSync) Module.troupeSaveSync = 'again'; else sync();
+});
+#else
+// A file system keeps what the flushes above already made durable.
+void KeepSaveChanges() {}
+#endif
 
 // Names the failed step and its cause, in the words a player can act on.
 std::string Failure(const char* what, int error) { return std::string(what) + ": " + Why(error); }
@@ -139,6 +164,7 @@ std::string WriteSaveFile(const std::string& folder, std::string_view name, std:
   std::string problem = WriteThroughTemp(folder, folder_fd, name, bytes, temp);
   if (!temp.empty()) ::unlinkat(folder_fd, temp.c_str(), 0);
   ::close(folder_fd);
+  if (problem.empty()) KeepSaveChanges();
   return problem;
 }
 
@@ -204,6 +230,7 @@ std::string MoveSaveAside(const std::string& folder, std::string_view name, std:
   if (moved.empty() && problem.empty()) problem = "too many corrupt copies already";
   if (!moved.empty()) ::fsync(folder_fd);
   ::close(folder_fd);
+  if (!moved.empty()) KeepSaveChanges();
   return moved;
 }
 
@@ -219,6 +246,7 @@ bool DeleteSaveFile(const std::string& folder, std::string_view name, std::strin
   if (!removed && errno != ENOENT) problem = Why(errno);
   if (removed) ::fsync(folder_fd);
   ::close(folder_fd);
+  if (removed) KeepSaveChanges();
   return removed;
 }
 

@@ -41,6 +41,9 @@ std::string ChooseSaveFolder(const SaveFolderInputs& inputs, std::string& proble
   problem.clear();
   if (!inputs.save_dir.empty()) return inputs.save_dir;
   if (inputs.harness) return GameFolder::kHarnessSavesFolder;
+#ifdef __EMSCRIPTEN__
+  return std::string(kBrowserSaveRoot) + "/" + inputs.game_id;
+#endif
   std::string data_home;
   // The base directory specification says a relative XDG_DATA_HOME is invalid
   // and must be ignored.

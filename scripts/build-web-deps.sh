@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# Builds the libraries the engine links, for the web, with Debian's emscripten
+# from Debian's own source packages (emscripten's ports would be downloaded,
+# which this build never does). Static libraries only, installed into a cache
+# outside the checkout, keyed by the emscripten version, the source packages'
+# versions and this script, so a second build finds them all and takes seconds.
+#
+# Prints the cache folder (the prefix CMake builds against) on standard output;
+# progress goes to standard error and each package's log beside its build.
+set -euo pipefail
+
+JOBS=${JOBS:-2}
+CACHE_ROOT=${TROUPE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/troupe-web}
+# Debian's emscripten runs its JavaScript tools with acorn from Debian's node
+# modules; a node from elsewhere does not look there by itself.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# Source packages, in build order (each finds those before it in the prefix).
+PACKAGES=(zlib freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer lua5.4 box2d
+  tinyxml2 libzip)
+
+say() { echo "build-web-deps: $*" >&2; }
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+# A deb-src entry for every deb entry of the machine's own package sources, so
+# the sources come from wherever its binary packages come from.
+add_source_entries() {
+  "${sudo_cmd[@]}" python3 - <<'EOF'
+import glob, os, re
+one_line, stanzas = [], []
+for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
+    if not os.path.isfile(path) or path.endswith("/troupe-web-src.list"):
+        continue
+    for line in open(path):
+        if re.match(r"\s*deb\s", line):
+            one_line.append(re.sub(r"^\s*deb\s", "deb-src ", line.rstrip("\n")))
+for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
+    if path.endswith("/troupe-web-src.sources"):
+        continue
+    for stanza in re.split(r"\n\s*\n", open(path).read()):
+        lines = stanza.strip("\n").split("\n")
+        types = [l for l in lines if l.lower().startswith("types:")]
+        if not types or "deb" not in types[0].split(":", 1)[1].split():
+            continue
+        if any(l.lower().startswith("enabled:") and l.split(":", 1)[1].strip().lower() == "no" for l in lines):
+            continue
+        stanzas.append("\n".join("Types: deb-src" if l in types else l
+                                 for l in lines if not l.startswith("#")))
+for name, text in (("troupe-web-src.list", "\n".join(one_line)),
+                   ("troupe-web-src.sources", "\n\n".join(stanzas))):
+    path = "/etc/apt/sources.list.d/" + name
+    if text:
+        open(path, "w").write(text + "\n")
+    elif os.path.exists(path):
+        os.remove(path)
+EOF
+}
+
+source_versions() {
+  apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -V -r -u
+}
+
+if [ -z "$(source_versions libsdl2)" ]; then
+  say "adding deb-src entries from the machine's package sources"
+  add_source_entries
+  "${sudo_cmd[@]}" apt-get update -qq
+  [ -n "$(source_versions libsdl2)" ] || { say "no source package for libsdl2"; exit 1; }
+fi
+
+source_dir() { echo "$CACHE_ROOT/sources/$1_${2//:/_}"; }
+
+# Fetches and unpacks (Debian's patches applied) one version of a source package.
+fetch_source() {
+  local dir
+  dir=$(source_dir "$1" "$2")
+  rm -rf "$dir" && mkdir -p "$dir"
+  if (cd "$dir" && apt-get source -qq "$1=$2" >/dev/null 2>"$dir/apt-get.log"); then
+    touch "$dir/.unpacked"
+  else
+    say "cannot fetch $1 $2: $(grep -m1 '^E:' "$dir/apt-get.log")"
+    rm -rf "$dir"
+    return 1
+  fi
+}
+
+# The newest version already unpacked, else the newest the mirrors serve (a
+# security update may be listed before its source reaches the mirror).
+declare -A VERSION
+mkdir -p "$CACHE_ROOT/sources"
+for p in "${PACKAGES[@]}"; do
+  mapfile -t versions < <(source_versions "$p")
+  [ ${#versions[@]} -gt 0 ] || { say "no source package for $p"; exit 1; }
+  for v in "${versions[@]}"; do
+    if [ -f "$(source_dir "$p" "$v")/.unpacked" ]; then VERSION[$p]=$v; break; fi
+  done
+  if [ -z "${VERSION[$p]:-}" ]; then
+    for v in "${versions[@]}"; do
+      if fetch_source "$p" "$v"; then VERSION[$p]=$v; break; fi
+    done
+  fi
+  [ -n "${VERSION[$p]:-}" ] || { say "no version of $p could be fetched"; exit 1; }
+done
+
+key_text="$(emcc --version | head -n 1)"
+for p in "${PACKAGES[@]}"; do key_text+=" $p=${VERSION[$p]}"; done
+key_text+=" $(sha256sum "$0" | cut -c1-64)"
+KEY=$(echo "$key_text" | sha256sum | cut -c1-16)
+PREFIX="$CACHE_ROOT/$KEY"
+mkdir -p "$PREFIX/built" "$PREFIX/logs" "$CACHE_ROOT/work"
+echo "$key_text" > "$PREFIX/key.txt"
+
+# Every CMake project alike: static, release, finding earlier packages in the prefix.
+cmake_build() {
+  local src=$1 build=$2; shift 2
+  emcmake cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
+    -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "$@"
+  cmake --build "$build" -j "$JOBS"
+  cmake --install "$build"
+}
+
+build_zlib() {
+  cd "$1"
+  emconfigure ./configure --static --prefix="$PREFIX"
+  emmake make -j "$JOBS" libz.a
+  emmake make install
+}
+
+build_freetype() {
+  cmake_build "$1" "$2" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+}
+
+build_libsdl2() {
+  cmake_build "$1" "$2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF
+}
+
+# PNG and JPEG through the decoder SDL2_image carries itself (stb_image).
+build_libsdl2-image() {
+  cmake_build "$1" "$2" -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF \
+    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF
+}
+
+build_libsdl2-ttf() {
+  cmake_build "$1" "$2" -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF
+}
+
+# WAV needs no codec library; OGG through the decoder SDL2_mixer carries (stb_vorbis).
+build_libsdl2-mixer() {
+  cmake_build "$1" "$2" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+    -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
+    -DSDL2MIXER_VORBIS=STB
+}
+
+# Lua compiled as C++, errors unwinding as exceptions (Debian's patches keep its
+# C API unmangled), as Debian's liblua5.4-c++ is, under the same pkg-config name.
+build_lua5.4() {
+  local src=$1/src build=$2 objects=()
+  mkdir -p "$build" "$PREFIX/include/lua5.4" "$PREFIX/lib/pkgconfig"
+  for file in "$src"/*.c; do
+    case "$(basename "$file")" in lua.c | luac.c) continue ;; esac
+    objects+=("$build/$(basename "${file%.c}").o")
+    em++ -x c++ -O2 -fexceptions -DLUA_COMPAT_5_3 -DLUA_USE_POSIX -c "$file" -o "${objects[-1]}" &
+    if (( ${#objects[@]} % JOBS == 0 )); then wait; fi
+  done
+  wait
+  emar rcs "$PREFIX/lib/liblua5.4-c++.a" "${objects[@]}"
+  cp "$src"/{lua.h,luaconf.h,lualib.h,lauxlib.h,lua.hpp} "$PREFIX/include/lua5.4/"
+  cat > "$PREFIX/lib/pkgconfig/lua5.4-c++.pc" <<EOF
+Name: Lua
+Description: Lua language engine, compiled as C++
+Version: ${VERSION[lua5.4]%%-*}
+Libs: -L$PREFIX/lib -llua5.4-c++
+Cflags: -I$PREFIX/include/lua5.4
+EOF
+}
+
+build_box2d() {
+  cmake_build "$1" "$2" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
+    -DBOX2D_BUILD_DOCS=OFF
+}
+
+build_libphysfs() {
+  cmake_build "$1" "$2" -DPHYSFS_BUILD_SHARED=OFF -DPHYSFS_BUILD_STATIC=ON \
+    -DPHYSFS_BUILD_TEST=OFF -DPHYSFS_BUILD_DOCS=OFF
+}
+
+build_tinyxml2() {
+  cmake_build "$1" "$2" -Dtinyxml2_BUILD_TESTING=OFF -DBUILD_TESTING=OFF
+}
+
+build_libzip() {
+  cmake_build "$1" "$2" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+    -DENABLE_GNUTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
+    -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
+    -DBUILD_DOC=OFF -DZLIB_ROOT="$PREFIX"
+}
+
+for p in "${PACKAGES[@]}"; do
+  [ -f "$PREFIX/built/$p" ] && continue
+  src=$(find "$(source_dir "$p" "${VERSION[$p]}")" -mindepth 1 -maxdepth 1 -type d)
+  build="$CACHE_ROOT/work/$KEY/$p"
+  log="$PREFIX/logs/$p.log"
+  say "building $p ${VERSION[$p]} (log: $log)"
+  start=$SECONDS
+  rm -rf "$build" "$build.src" && mkdir -p "$(dirname "$build")"
+  # A copy of the source: configure scripts write into it.
+  cp -a "$src" "$build.src"
+  if ! (set -x; "build_$p" "$build.src" "$build") >"$log" 2>&1; then
+    say "building $p failed; the end of $log:"
+    tail -n 30 "$log" >&2
+    exit 1
+  fi
+  rm -rf "$build" "$build.src"
+  touch "$PREFIX/built/$p"
+  say "built $p in $((SECONDS - start)) s"
+done
+echo "$PREFIX"
