@@ -10,6 +10,7 @@
 #include "app/game_pack.h"
 #include "app/game_source.h"
 #include "base/game_folder.h"
+#include "storage/save_folder.h"
 
 #ifndef TROUPE_WEB_INSTALL_DIR
 #define TROUPE_WEB_INSTALL_DIR "../share/troupe/web"
@@ -26,9 +27,11 @@ constexpr const char* kEngineFiles[] = {"troupe.js", "troupe.wasm"};
 // The names the page fetches beside itself.
 constexpr const char* kPageFile = "index.html";
 constexpr const char* kArchiveFile = "game.troupe";
-// Where the template says whether a replay file comes with the game: JavaScript
-// that reads as "none" until the export writes the file's name over it.
+// Where the template takes a name from the engine: JavaScript that reads as
+// "none" until the export writes the name, as a string, over it. The replay
+// file's only when the game comes with one.
 constexpr std::string_view kReplayMark = "/*replay*/null";
+constexpr std::string_view kSaveFolderMark = "/*saves*/null";
 
 int Refuse(const std::string& message) {
   std::cerr << "troupe: " << message << std::endl;
@@ -94,10 +97,12 @@ std::string WritePageAndEngine(const fs::path& engine, const fs::path& replay, c
 
 std::string WebPage(bool with_replay) {
   std::string page(WebPageTemplate());
-  const size_t mark = page.find(kReplayMark);
-  if (with_replay && mark != std::string::npos) {
-    page.replace(mark, kReplayMark.size(), std::string("\"") + GameFolder::kReplayFile + "\"");
-  }
+  const auto write_over = [&page](std::string_view mark, const char* name) {
+    const size_t at = page.find(mark);
+    if (at != std::string::npos) page.replace(at, mark.size(), std::string("\"") + name + "\"");
+  };
+  write_over(kSaveFolderMark, kBrowserSaveRoot);
+  if (with_replay) write_over(kReplayMark, GameFolder::kReplayFile);
   return page;
 }
 

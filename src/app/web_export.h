@@ -13,7 +13,8 @@ int ExportWebGame(const std::string& game_dir, const std::string& output_dir,
                   const std::string& web_build);
 
 // The page as the export writes it: the template kept in the engine, told
-// whether the game comes with a replay file.
+// where the engine keeps saves in a browser and whether the game comes with a
+// replay file.
 std::string WebPage(bool with_replay);
 
 // The template itself (generated into the build from src/app/web_page.html).
