@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""The example game exported with `troupe --web`, played in headless Chromium.
+"""Games exported with `troupe --web`, played in headless Chromium.
 
-Runs examples/demo natively in harness mode with its golden replay, exports
-the same folder as a web page, serves it from 127.0.0.1, opens
-index.html?AUTOGRADER=1 with the page's report variables in Chromium and
-waits for the page to POST its report when the run ends. Passes when the
-page's exit code and standard output are byte for byte the native run's, and
-each reported frame is within the tolerance below of the native frame.
+Each game is exported as a web page, served from 127.0.0.1 by a server of
+this script's own, and opened in Chromium with its variables in the query
+string and the page's report variables; the script waits for the page to POST
+its report when the run ends and compares it with a native run:
+- the example game (examples/demo) in harness mode with its golden replay:
+  the exit code and standard output byte for byte, and each reported frame
+  within the tolerance below;
+- tests/games/storage_saves visited twice with the same browser profile, once
+  saving and once loading: each visit's output as the native runs' with one
+  save folder.
 
-Usage: browser_test.py TROUPE_BINARY EXAMPLES_DIR WEB_BUILD_DIR
+Usage: browser_test.py TROUPE_BINARY EXAMPLES_DIR GAMES_DIR WEB_BUILD_DIR
 Exit code: 0 passed, 1 failed, 77 skipped (no web build in WEB_BUILD_DIR).
 """
 import base64
@@ -23,6 +27,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import urllib.parse
 
 # Frames compared: the golden frames of the example game.
 FRAMES = [38, 75, 113, 150]
@@ -80,7 +85,7 @@ def compare_frames(native, web, name):
     return largest, differing / (nw * nh)
 
 
-def copy_game(examples, where):
+def copy_demo(examples, where):
     """The example game with its golden replay as the game folder's replay file."""
     game = os.path.join(where, "demo")
     shutil.copytree(os.path.join(examples, "demo", "resources"), os.path.join(game, "resources"))
@@ -88,27 +93,27 @@ def copy_game(examples, where):
     return game
 
 
-def run_native(troupe, game):
-    env = dict(os.environ, AUTOGRADER="1", SDL_VIDEODRIVER="dummy", SDL_RENDER_DRIVER="software",
-               SDL_AUDIODRIVER="dummy")
-    for name in ("RENDERLOGGER", "TROUPE_RECORD", "TROUPE_SEED", "TROUPE_SAVE_DIR"):
+def run_native(troupe, game, variables):
+    """Exit code and standard output of a run in `game` with `variables` (headless drivers)."""
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_RENDER_DRIVER="software", SDL_AUDIODRIVER="dummy")
+    for name in ("AUTOGRADER", "RENDERLOGGER", "TROUPE_RECORD", "TROUPE_SEED", "TROUPE_SAVE_DIR"):
         env.pop(name, None)
+    env.update(variables)
     native = subprocess.run([troupe], cwd=game, env=env, capture_output=True, timeout=120)
-    frames = {}
-    for frame in FRAMES:
-        path = os.path.join(game, "frames", f"frame_{frame:05d}.bmp")
-        if not os.path.exists(path):
-            fail(f"the native run saved no frame {frame}")
-        with open(path, "rb") as file:
-            frames[frame] = file.read()
-    return native.returncode, native.stdout, frames
+    return native.returncode, native.stdout
+
+
+def export(troupe, game, site, web_build):
+    exported = subprocess.run([troupe, "--web", game, "-o", site], capture_output=True, timeout=120,
+                              env=dict(os.environ, TROUPE_WEB_BUILD=web_build))
+    if exported.returncode != 0:
+        fail("troupe --web failed: " + exported.stderr.decode(errors="replace"))
 
 
 class Site(http.server.ThreadingHTTPServer):
     """Serves the exported folder, and takes the page's report at /report."""
 
     def __init__(self, folder):
-        self.folder = folder
         self.report = None
         self.reported = threading.Event()
         super().__init__(("127.0.0.1", 0), functools.partial(Handler, directory=folder))
@@ -129,37 +134,101 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def run_in_browser(site_folder, work):
+def visit(site_folder, variables, profile, frames=()):
+    """Opens the page with `variables` in its query string in headless Chromium (its
+    storage kept in `profile`) and returns the page's report of the run."""
     site = Site(site_folder)
     threading.Thread(target=site.serve_forever, daemon=True).start()
-    url = (f"http://127.0.0.1:{site.server_port}/index.html?AUTOGRADER=1"
-           f"&TROUPE_WEB_REPORT=/report&TROUPE_WEB_REPORT_FRAMES={','.join(map(str, FRAMES))}")
-    log_path = os.path.join(work, "chromium.log")
-    with open(log_path, "wb") as log:
+    query = dict(variables, TROUPE_WEB_REPORT="/report")
+    if frames:
+        query["TROUPE_WEB_REPORT_FRAMES"] = ",".join(map(str, frames))
+    url = f"http://127.0.0.1:{site.server_port}/index.html?{urllib.parse.urlencode(query)}"
+    log_path = profile + ".log"
+    with open(log_path, "ab") as log:
         browser = subprocess.Popen(
             [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
              "--no-first-run", "--disable-background-networking", "--disable-component-update",
-             "--disable-sync", "--user-data-dir=" + os.path.join(work, "profile"),
-             "--enable-logging=stderr", url],
+             "--disable-sync", "--user-data-dir=" + profile, "--enable-logging=stderr", url],
             stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
         try:
             reported = site.reported.wait(TIMEOUT_SECONDS)
         finally:
-            os.killpg(browser.pid, signal.SIGKILL)
-            browser.wait()
+            # Asked to end, Chromium writes what the page stored before it goes.
+            os.killpg(browser.pid, signal.SIGTERM)
+            try:
+                browser.wait(30)
+            except subprocess.TimeoutExpired:
+                os.killpg(browser.pid, signal.SIGKILL)
+                browser.wait()
             site.shutdown()
+            site.server_close()
     if not reported:
         with open(log_path, "rb") as log:
             tail = log.read()[-4000:].decode(errors="replace")
         fail(f"no report from the page within {TIMEOUT_SECONDS} s; Chromium's log ends:\n{tail}")
-    return site.report
+    report = site.report
+    report["stdout"] = base64.b64decode(report["stdout"])
+    report["stderr"] = base64.b64decode(report["stderr"]).decode(errors="replace")
+    if report.get("problem"):
+        fail(f"the page reported: {report['problem']}\nstandard error:\n{report['stderr']}")
+    return report
+
+
+def expect_as_native(what, report, native_exit, native_out):
+    if report["exit_code"] != native_exit:
+        fail(f"{what}: exit code {report['exit_code']} in the browser, {native_exit} natively\n"
+             + report["stderr"])
+    if report["stdout"] != native_out:
+        fail(f"{what}: standard output differs.\n--- native\n{native_out.decode(errors='replace')}"
+             f"\n--- browser\n{report['stdout'].decode(errors='replace')}"
+             f"\n--- browser's standard error\n{report['stderr']}")
+
+
+def check_demo(troupe, examples, web_build, work):
+    """The example game's harness run with its golden replay: the same output, the same frames."""
+    native_game = copy_demo(examples, os.path.join(work, "native"))
+    native_exit, native_out = run_native(troupe, native_game, {"AUTOGRADER": "1"})
+    site = os.path.join(work, "demo-site")
+    export(troupe, copy_demo(examples, os.path.join(work, "web")), site, web_build)
+    report = visit(site, {"AUTOGRADER": "1"}, os.path.join(work, "demo-profile"), FRAMES)
+    expect_as_native("the example game", report, native_exit, native_out)
+    for frame in FRAMES:
+        path = os.path.join(native_game, "frames", f"frame_{frame:05d}.bmp")
+        if not os.path.exists(path):
+            fail(f"the native run saved no frame {frame}")
+        if str(frame) not in report["frames"]:
+            fail(f"the page reported no frame {frame}")
+        with open(path, "rb") as file:
+            largest, share = compare_frames(file.read(), base64.b64decode(report["frames"][str(frame)]),
+                                            f"frame {frame}")
+        print(f"frame {frame}: largest channel difference {largest}, {100 * share:.3f}% of pixels differ")
+        if largest > MAX_CHANNEL_DIFFERENCE or share > MAX_DIFFERING_PIXELS:
+            fail(f"frame {frame} differs beyond the tolerance ({MAX_CHANNEL_DIFFERENCE}, "
+                 f"{100 * MAX_DIFFERING_PIXELS}%)")
+    print(f"the example game: {len(native_out)} bytes of standard output as natively, "
+          f"{len(FRAMES)} frames within the tolerance")
+
+
+def check_saves(troupe, games, web_build, work):
+    """Saves made in one visit are there in the next, as in a second native run."""
+    game = os.path.join(work, "storage_saves")
+    shutil.copytree(os.path.join(games, "storage_saves"), game)
+    site = os.path.join(work, "saves-site")
+    export(troupe, game, site, web_build)
+    native_saves = os.path.join(work, "native-saves")
+    profile = os.path.join(work, "saves-profile")
+    for step in ("save", "load"):
+        native_exit, native_out = run_native(troupe, game, {"STEP": step, "TROUPE_SAVE_DIR": native_saves})
+        report = visit(site, {"STEP": step}, profile)
+        expect_as_native(f"the {step} visit", report, native_exit, native_out)
+    print("saves: kept between two visits of the page")
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         print(__doc__)
         return 2
-    troupe, examples, web_build = sys.argv[1:]
+    troupe, examples, games, web_build = sys.argv[1:]
     if not all(os.path.isfile(os.path.join(web_build, f)) for f in ("troupe.js", "troupe.wasm")):
         print(f"skipped: no web build in {web_build} (make web)")
         return SKIPPED
@@ -167,39 +236,8 @@ def main():
         fail("chromium is not installed (scripts/install-deps.sh installs it)")
     work = tempfile.mkdtemp(prefix="troupe_web_")
     try:
-        native_game = copy_game(examples, os.path.join(work, "native"))
-        native_exit, native_out, native_frames = run_native(troupe, native_game)
-
-        web_game = copy_game(examples, os.path.join(work, "web"))
-        site_folder = os.path.join(work, "site")
-        export = subprocess.run([troupe, "--web", web_game, "-o", site_folder], capture_output=True,
-                                env=dict(os.environ, TROUPE_WEB_BUILD=web_build), timeout=120)
-        if export.returncode != 0:
-            fail("troupe --web failed: " + export.stderr.decode(errors="replace"))
-
-        report = run_in_browser(site_folder, work)
-        web_out = base64.b64decode(report["stdout"])
-        web_err = base64.b64decode(report["stderr"]).decode(errors="replace")
-        if report.get("problem"):
-            fail(f"the page reported: {report['problem']}\nstandard error:\n{web_err}")
-        if report["exit_code"] != native_exit:
-            fail(f"exit code {report['exit_code']} in the browser, {native_exit} natively\n{web_err}")
-        if web_out != native_out:
-            fail("standard output differs.\n--- native\n" + native_out.decode(errors="replace") +
-                 "\n--- browser\n" + web_out.decode(errors="replace") + "\n--- browser's standard error\n" +
-                 web_err)
-        for frame in FRAMES:
-            if str(frame) not in report["frames"]:
-                fail(f"the page reported no frame {frame}")
-            largest, share = compare_frames(native_frames[frame], base64.b64decode(report["frames"][str(frame)]),
-                                            f"frame {frame}")
-            print(f"frame {frame}: largest channel difference {largest}, "
-                  f"{100 * share:.3f}% of pixels differ")
-            if largest > MAX_CHANNEL_DIFFERENCE or share > MAX_DIFFERING_PIXELS:
-                fail(f"frame {frame} differs beyond the tolerance ({MAX_CHANNEL_DIFFERENCE}, "
-                     f"{100 * MAX_DIFFERING_PIXELS}%)")
-        print(f"passed: {len(native_out)} bytes of standard output identical, "
-              f"{len(FRAMES)} frames within the tolerance")
+        check_demo(troupe, examples, web_build, work)
+        check_saves(troupe, games, web_build, work)
         return 0
     finally:
         if "TROUPE_KEEP_RUNS" in os.environ:
