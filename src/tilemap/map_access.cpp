@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-namespace {
-// Pixels per world unit, as the scene pass places images.
-constexpr float kPixelsPerUnit = 100.0f;
+#include "base/numbers.h"
 
+namespace {
 bool Inside(const MapLayer& layer, int64_t column, int64_t row) {
   return layer.kind == LayerKind::Tiles && column >= layer.origin_x && row >= layer.origin_y &&
          column < int64_t{layer.origin_x} + layer.width && row < int64_t{layer.origin_y} + layer.height;
