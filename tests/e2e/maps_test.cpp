@@ -247,3 +247,24 @@ TEST(MapPlatformer, OverrideANativeComponentRefusesStopsTheGame) {
   EXPECT_EQ(run.out.find("spawned"), std::string::npos) << run.out;
 }
 }  // namespace
+
+namespace {
+// The second example game runs clean under recorded play (walking over the
+// hill, jumping), and its player, spawned from the map's object at
+// (64, 280) + 12, has landed on the floor by frame 25: the camera shows the
+// map one pixel for a pixel from the window's corner, and the floor's top is
+// row 10 of 32-pixel tiles, so the 24-pixel player image spans rows 296 to 320
+// (a pixel or two higher by the contact gap) and columns 64 to 88, above the grass.
+TEST(PlatformerExample, LandsItsPlayerAndPlaysClean) {
+  GameRunOptions options;
+  options.replay = "30;768,79\n100;768,82\n103;769,82\n160;768,82\n163;769,82\n220;769,79\n240;256\n";
+  const GameRun run = RunGame("../../examples/platformer", options);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  const Bitmap landed = LoadFrame(run, 25);
+  EXPECT_EQ(landed.At(76, 314), (Rgb{240, 140, 40}));
+  EXPECT_EQ(landed.At(76, 323), (Rgb{92, 170, 72}));
+  EXPECT_EQ(landed.At(76, 290), (Rgb{110, 170, 220}));
+}
+}  // namespace
