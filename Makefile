@@ -47,7 +47,7 @@ fuzz: deps
 	JOBS=$(JOBS) ./scripts/fuzz.sh
 
 # The binary in $(PREFIX)/bin, the manual in $(PREFIX)/share/doc/troupe, the
-# example game in $(PREFIX)/share/troupe/examples; DESTDIR stages it elsewhere.
+# example games in $(PREFIX)/share/troupe/examples; DESTDIR stages it elsewhere.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
