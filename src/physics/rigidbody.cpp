@@ -44,13 +44,15 @@ const b2Shape* MakeShape(ShapeChoice& choice, const std::string& shape_type, flo
 static_assert(kMaxBodyShapePoints <= b2_maxPolygonVertices, "a listed polygon fits the library's");
 
 // The physics library stops the whole program on a polygon whose points it
-// welds together (closer than half its linear slop) or whose area vanishes;
-// such shapes, and circles without a positive finite radius, make nothing.
+// welds together (closer than half its linear slop) or whose area vanishes,
+// and its single-precision areas and bounding boxes overflow far from the
+// origin; such shapes, and circles without a positive radius, make nothing.
 const b2Shape* MakeListedShape(ShapeChoice& choice, const BodyShape& shape) {
   constexpr float kSmallestArea = 1e-6f;
-  const auto finite = [](b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); };
+  constexpr float kFarthest = 1e6f;  // world units from the body's origin
+  const auto finite = [](b2Vec2 v) { return std::abs(v.x) <= kFarthest && std::abs(v.y) <= kFarthest; };
   if (shape.circle) {
-    if (!finite(shape.center) || !(shape.radius > 0.0f) || !std::isfinite(shape.radius)) return nullptr;
+    if (!finite(shape.center) || !(shape.radius > 0.0f) || !(shape.radius <= kFarthest)) return nullptr;
     choice.circle.m_p = shape.center;
     choice.circle.m_radius = shape.radius;
     return &choice.circle;

@@ -85,9 +85,13 @@ BodyShape WorldShape(const ColliderShape& shape) {
 void PushMapProperty(lua_State* L, const MapProperty& property) {
   switch (property.kind) {
     case PropertyKind::Int:
-    case PropertyKind::Object:
-      lua_pushinteger(L, static_cast<lua_Integer>(property.number));
+    case PropertyKind::Object: {
+      // Read as 64-bit integers; the double holding one may round up to 2^63.
+      constexpr double kBeyondInteger = 9223372036854775808.0;
+      const double n = property.number;
+      lua_pushinteger(L, n >= kBeyondInteger ? LUA_MAXINTEGER : static_cast<lua_Integer>(n));
       return;
+    }
     case PropertyKind::Float:
       lua_pushnumber(L, property.number);
       return;

@@ -458,6 +458,7 @@ TEST(PhysicsRigidbody, ListedShapesReplaceTheColliderLeavingOutUnusableOnes) {
                polygon({{0, 0}, {1, 1}, {2, 2}}),             // no area
                polygon({{0, 0}, {1, 0}}),                     // too few points
                polygon({{0, 0}, {NAN, 0}, {0, 1}}),           // not a number
+               polygon({{0, 0}, {3e36f, 0}, {0, 3e36f}}),     // its area overflows
                circle({0, 0}, 0.0f)};
   rb.OnStart();
   ASSERT_NE(rb.body, nullptr);
