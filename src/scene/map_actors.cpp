@@ -134,6 +134,7 @@ Actor* BuildMapColliders(const TileMap& map, const MapLayer& layer, float x, flo
   lua_pop(L, 1);  // stack: (empty)
   body->body_type = "static";
   body->has_trigger = false;
+  body->has_collider = !shapes.empty();  // an empty layer must not get the default box
   body->x = x;
   body->y = y;
   body->shapes.reserve(shapes.size());

@@ -195,6 +195,10 @@ namespace {
 // steps of 1/60 s before frame 180 (velocity then position, as the library
 // steps) raise it by (40 - 9.8 / 60 * 55) / 60 = 0.517, to y 1.3; it lands again
 // after 2 * 4 / 9.8 s, 49 frames, well before frame 240.
+//
+// The colliders take the Rigidbody rules: the script puts them on the layer
+// "ground", so a ray for that layer meets the floor's top at 1.92 and a ray for
+// "default" meets nothing.
 TEST(MapPlatformer, WalksOnCollidersAndSpawnsFromObjects) {
   GameRunOptions options;
   options.replay = "70;768,79\n165;769,79\n170;768,82\n172;769,82\n241;256\n";
@@ -202,15 +206,19 @@ TEST(MapPlatformer, WalksOnCollidersAndSpawnsFromObjects) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out,
             "colliders ground static at 0.0, 0.0\n"
+            // An empty layer gives a body without collider, not the default box.
+            "decor collides false\n"
             // The Cat objects have no template; the path has no class.
             "spawned player from hero\n"
-            "resources/component_types/Level.lua:18: bad argument #1 to 'SpawnObjects' (no layer \"spawn\" in map "
+            "resources/component_types/Level.lua:20: bad argument #1 to 'SpawnObjects' (no layer \"spawn\" in map "
             "level (no layer is named \"spawn\"; did you mean \"spawns\"?))\n"
-            "resources/component_types/Level.lua:19: bad argument #1 to 'BuildColliders' (\"spawns\" is not a tile "
+            "resources/component_types/Level.lua:21: bad argument #1 to 'BuildColliders' (\"spawns\" is not a tile "
             "layer)\n"
             // Tiled's float, string, int and colour properties, by their types.
             "hero speed 2.5 lives 3 (integer) tint #ff00ff00\n"
             "frame 60: x 0.6 y 1.8\n"
+            // A ray down from the player meets the floor's top, on the colliders' layer only.
+            "ray hits ground at 1.92; nil on default\n"
             "frame 160: x 3.2 y 1.8\n"
             "frame 180: x 3.2 y 1.3\n"
             "frame 240: x 3.2 y 1.8\n");

@@ -8,6 +8,8 @@ Level = {
     body.bounciness = 0
     body.collision_layer = "ground"
     Debug.Log("colliders " .. walls:GetName() .. " " .. body.body_type .. " at " .. body.x .. ", " .. body.y)
+    local decor = self.map:BuildColliders("decor", 5, 5):GetComponentByKey("body")
+    Debug.Log("decor collides " .. tostring(decor.has_collider))
     local actors, objects = self.map:SpawnObjects("spawns")
     for i, actor in ipairs(actors) do
       local o = objects[i]
@@ -24,6 +26,11 @@ Level = {
     if frame == 60 or frame == 160 or frame == 180 or frame == 240 then
       local p = self.player:GetPosition()
       Debug.Log(string.format("frame %d: x %.1f y %.1f", frame, p.x, p.y))
+      if frame == 60 then
+        local hit = Physics.Raycast(p, Vector2(0, 1), 1, "ground")
+        Debug.Log(string.format("ray hits %s at %.2f; %s on default", hit.actor:GetName(), hit.point.y,
+                                tostring(Physics.Raycast(p, Vector2(0, 1), 1, "default"))))
+      end
     end
   end
 }
