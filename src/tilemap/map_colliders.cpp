@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/numbers.h"
+#include "tilemap/map_access.h"
 
 namespace {
 // Points of the octagon that stands for an ellipse that is not a circle.
@@ -195,9 +196,15 @@ std::vector<ColliderShape> PlaceTileShape(const MapObject& shape, uint32_t flips
 
 std::string LayerColliders(const TileMap& map, const MapLayer& layer, std::vector<ColliderShape>& shapes) {
   shapes.clear();
-  if (map.orientation != MapOrientation::Orthogonal) return "colliders are built for orthogonal maps only";
   if (layer.kind != LayerKind::Tiles || layer.cells.empty()) return "";
-  const float tw = static_cast<float>(map.tile_width), th = static_cast<float>(map.tile_height);
+  // A cell corner in map pixels, the layer's offset included.
+  const auto corner = [&](int64_t column, int64_t row) {
+    double x = 0, y = 0;
+    CellCorner(map, layer.origin_x + column, layer.origin_y + row, x, y);
+    return MapPoint{static_cast<float>(x) + layer.offset_x, static_cast<float>(y) + layer.offset_y};
+  };
+  const bool isometric = map.orientation == MapOrientation::Isometric;
+  const float half_width = static_cast<float>(map.tile_width) * 0.5f, th = static_cast<float>(map.tile_height);
   std::string problem;
   // Cells of tiles without shapes, merged below.
   std::vector<bool> filled(layer.cells.size(), false);
@@ -212,14 +219,16 @@ std::string LayerColliders(const TileMap& map, const MapLayer& layer, std::vecto
         filled[index] = true;
         continue;
       }
-      // Where the tile's image is drawn: its bottom-left corner on its cell's.
+      // Where the tile's image is drawn: its bottom-left corner on its cell's
+      // (isometric: on the bottom-left corner of the diamond's bounding box).
       const bool image = !tileset->image.empty();
       const int image_width = image ? tileset->tile_width : info->image_width;
       const int image_height = image ? tileset->tile_height : info->image_height;
       const int foot_height = (cell & kFlipDiagonal) ? image_width : image_height;
-      const float left = static_cast<float>(layer.origin_x + column) * tw + tileset->offset_x + layer.offset_x;
-      const float top = static_cast<float>(layer.origin_y + row + 1) * th - static_cast<float>(foot_height) +
-                        tileset->offset_y + layer.offset_y;
+      const MapPoint anchor = isometric ? corner(column, row) : corner(column, row + 1);
+      const float left = anchor.x - (isometric ? half_width : 0.0f) + static_cast<float>(tileset->offset_x);
+      const float top = anchor.y + (isometric ? th : 0.0f) - static_cast<float>(foot_height) +
+                        static_cast<float>(tileset->offset_y);
       for (const MapObject& object : info->collision) {
         for (const ColliderShape& piece : PlaceTileShape(object, cell, image_width, image_height, left, top)) {
           AddPiece(shapes, piece, problem, layer.name);
@@ -229,10 +238,9 @@ std::string LayerColliders(const TileMap& map, const MapLayer& layer, std::vecto
   }
   if (problem.empty()) {
     for (const CellRect& rect : MergeCells(filled, layer.width, layer.height)) {
-      const float x0 = static_cast<float>(layer.origin_x + rect.column) * tw + layer.offset_x;
-      const float y0 = static_cast<float>(layer.origin_y + rect.row) * th + layer.offset_y;
-      const float x1 = x0 + static_cast<float>(rect.columns) * tw, y1 = y0 + static_cast<float>(rect.rows) * th;
-      const MapPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+      const int64_t right = rect.column + rect.columns, bottom = rect.row + rect.rows;
+      const MapPoint corners[4] = {corner(rect.column, rect.row), corner(right, rect.row), corner(right, bottom),
+                                   corner(rect.column, bottom)};
       AddPiece(shapes, Polygon(corners, 4), problem, layer.name);
     }
   }

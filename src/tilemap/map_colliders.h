@@ -2,7 +2,7 @@
 // The collision shapes of a tile layer, as plain records for the physics
 // layer to build: each tile's shapes from Tiled's tile collision editor placed
 // where the tile is drawn (flips and turns included), and the filled cells of
-// tiles without shapes merged into rectangles. Map pixels, from the map's
+// tiles without shapes merged into rectangles (of cells). Map pixels, from the map's
 // top-left corner (as Draw places the map at its x, y), y downwards.
 #include <cstddef>
 #include <cstdint>
@@ -53,8 +53,8 @@ std::vector<ColliderShape> ConvexPieces(const std::vector<MapPoint>& polygon);
 std::vector<ColliderShape> PlaceTileShape(const MapObject& shape, uint32_t flips, int image_width,
                                           int image_height, float left, float top);
 
-// Every shape of a tile layer of an orthogonal map, the layer's offset
-// included: "" when they are all in `shapes`, else why there are none (the
-// map is not orthogonal, or the layer would make more than kMaxLayerColliders
-// shapes; `shapes` is then left empty).
+// Every shape of a tile layer, the layer's offset included: "" when they are
+// all in `shapes`, else why there are none (the layer would make more than
+// kMaxLayerColliders shapes; `shapes` is then left empty). In an isometric map
+// a filled cell is its diamond, and merged cells a parallelogram.
 std::string LayerColliders(const TileMap& map, const MapLayer& layer, std::vector<ColliderShape>& shapes);

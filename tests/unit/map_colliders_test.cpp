@@ -295,15 +295,30 @@ TEST(LayerColliders, InfiniteLayersKeepTheirColumnsAndRows) {
   ExpectBox(shapes[1], {-64, 64, 0, 80});
 }
 
-TEST(LayerColliders, RefusesIsometricMapsAndMoreShapesThanTheBound) {
+// Isometric: cell (c, r) is the diamond whose top corner is at
+// (3 * 8 + (c - r) * 8, (c + r) * 8) for this map 3 rows high; a tile's image
+// is drawn from the bottom-left corner of the diamond's bounding box.
+TEST(LayerColliders, IsometricCellsAreDiamondsAndRowsParallelograms) {
+  TileMap map = SmallMap();
+  map.orientation = MapOrientation::Isometric;
+  std::vector<ColliderShape> shapes;
+  ASSERT_EQ(LayerColliders(map, map.layers[0], shapes), "");
+  ASSERT_EQ(shapes.size(), 2u);
+  // Cell (3, 1): top corner (40, 32), image from (32, 32); mirrored shape x 0..8.
+  ExpectBox(shapes[0], {32, 32, 40, 48});
+  // Row 2, columns 0 to 3: corners (0, 2), (4, 2), (4, 3), (0, 3).
+  ASSERT_EQ(shapes[1].point_count, 4);
+  const MapPoint expected[4] = {{8, 16}, {40, 48}, {32, 56}, {0, 24}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(shapes[1].points[i].x, expected[i].x) << i;
+    EXPECT_FLOAT_EQ(shapes[1].points[i].y, expected[i].y) << i;
+  }
+}
+
+TEST(LayerColliders, RefusesMoreShapesThanTheBound) {
+  // A checkerboard cannot merge: one rectangle per filled cell, past the bound.
   TileMap map = SmallMap();
   std::vector<ColliderShape> shapes;
-  map.orientation = MapOrientation::Isometric;
-  EXPECT_NE(LayerColliders(map, map.layers[0], shapes), "");
-  EXPECT_TRUE(shapes.empty());
-
-  // A checkerboard cannot merge: one rectangle per filled cell, past the bound.
-  map.orientation = MapOrientation::Orthogonal;
   MapLayer& layer = map.layers[0];
   layer.width = layer.height = 1449;  // 1,049,601 filled cells
   layer.cells.assign(size_t{1449} * 1449, 0);
