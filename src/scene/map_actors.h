@@ -30,8 +30,7 @@ std::vector<SpawnedObject> SpawnMapObjects(const TileMap& map, const MapLayer& l
 // A new registered actor, named after the tile layer, whose one component,
 // key "body", is a static Rigidbody without trigger at world (x, y) (the
 // map's top-left corner) holding the layer's colliders (tilemap/map_colliders);
-// without any, it has no collider.
-// It builds its body in its first start pass, so its other properties
-// (collision_layer, friction...) may still be set. A layer that cannot have
-// colliders (not orthogonal, too many shapes) is fatal.
+// without any, it has no collider. It builds its body in its first start
+// pass, so its other properties (collision_layer, friction...) may still be
+// set. A layer that would make too many shapes is fatal.
 Actor* BuildMapColliders(const TileMap& map, const MapLayer& layer, float x, float y);
