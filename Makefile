@@ -35,6 +35,7 @@ bench: build
 	./bench/run.sh $(CURDIR)/$(BUILD_DIR)/troupe
 	./bench/particles.sh $(CURDIR)/$(BUILD_DIR)/troupe
 	./bench/sheets.sh $(CURDIR)/$(BUILD_DIR)/troupe
+	./bench/maps.sh $(CURDIR)/$(BUILD_DIR)/troupe
 	./bench/soak.sh $(CURDIR)/$(BUILD_DIR)/troupe
 
 # Resident memory of four long-running games (20,000 frames each).
