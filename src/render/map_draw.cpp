@@ -25,14 +25,24 @@ struct MapTextures {
   // The tiles of image collections, each looked up per draw without building
   // its path (a tile's record lives as long as its map, the whole run).
   std::unordered_map<const TileInfo*, SDL_Texture*> by_tile;
+  // The name being looked up, kept so that a draw's lookups allocate nothing.
+  std::string name;
 };
 MapTextures textures;
 
 // Cached by path and colour key; called when a layer or tileset first needs
 // its texture in a draw, not per tile.
 SDL_Texture* MapTexture(const std::string& path, const ColorKey& key) {
-  std::string name = path;
-  if (key.used) name += "#" + std::to_string(key.r) + "," + std::to_string(key.g) + "," + std::to_string(key.b);
+  std::string& name = textures.name;
+  name = path;
+  if (key.used) {
+    name += '#';
+    name += std::to_string(key.r);
+    name += ',';
+    name += std::to_string(key.g);
+    name += ',';
+    name += std::to_string(key.b);
+  }
   auto found = textures.by_path.find(name);
   if (found != textures.by_path.end()) return found->second;
   SDL_Texture* texture = nullptr;
@@ -41,7 +51,7 @@ SDL_Texture* MapTexture(const std::string& path, const ColorKey& key) {
     texture = SDL_CreateTextureFromSurface(SdlRenderer(), surface);
     SDL_FreeSurface(surface);
   }
-  textures.by_path.emplace(std::move(name), texture);
+  textures.by_path.emplace(name, texture);
   return texture;
 }
 

@@ -176,3 +176,103 @@ INSTANTIATE_TEST_SUITE_P(
                    "", "warning: map resources/maps/unknown.tmx: layer \"a\" has 1 tiles whose ids no tileset holds (the first is 99); they are left empty", 1}),
     ByWhat());
 }  // namespace
+
+namespace {
+// A platformer built from a map: colliders from its tile layer (a floor of
+// plain tiles, merged; a wall of tiles whose collision shape, drawn in Tiled's
+// editor, is the right half of the tile) and a player spawned from its object
+// layer, walked right into the wall and made to jump.
+//
+// The positions come from the map's geometry (32-pixel tiles, 100 pixels a
+// unit): the floor's top is row 6, y = 1.92; the wall's face is column 10 plus
+// half a tile, x = 3.36; the player is a 0.24 box whose object places its
+// centre at (0.52 + 0.12, 1.00 + 0.12). At rest on the floor its centre is at
+// 1.92 - 0.12 = 1.80, against the wall at 3.36 - 0.12 = 3.24, each less the
+// physics library's contact gap (under 0.02), so both print with one decimal
+// as 1.8 and 3.2. It walks from frame 70 at 2.5 units a second (the object's
+// property), so it reaches the wall by frame 70 + 2.6 / 2.5 * 60 < 133, and
+// stops walking at 165. Its jump at frame 170 sets its speed to -4; the ten
+// steps of 1/60 s before frame 180 (velocity then position, as the library
+// steps) raise it by (40 - 9.8 / 60 * 55) / 60 = 0.517, to y 1.3; it lands again
+// after 2 * 4 / 9.8 s, 49 frames, well before frame 240.
+//
+// The colliders take the Rigidbody rules: the script puts them on the layer
+// "ground", so a ray for that layer meets the floor's top at 1.92 and a ray for
+// "default" meets nothing.
+TEST(MapPlatformer, WalksOnCollidersAndSpawnsFromObjects) {
+  GameRunOptions options;
+  options.replay = "70;768,79\n165;769,79\n170;768,82\n172;769,82\n241;256\n";
+  const GameRun run = RunGame("maps_platformer", options);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "colliders ground static at 0.0, 0.0\n"
+            // An empty layer gives a body without collider, not the default box.
+            "decor collides false\n"
+            // The Cat objects have no template; the path has no class.
+            "spawned player from hero\n"
+            "resources/component_types/Level.lua:20: bad argument #1 to 'SpawnObjects' (no layer \"spawn\" in map "
+            "level (no layer is named \"spawn\"; did you mean \"spawns\"?))\n"
+            "resources/component_types/Level.lua:21: bad argument #1 to 'BuildColliders' (\"spawns\" is not a tile "
+            "layer)\n"
+            // Tiled's float, string, int and colour properties, by their types.
+            "hero speed 2.5 lives 3 (integer) tint #ff00ff00\n"
+            "frame 60: x 0.6 y 1.8\n"
+            // A ray down from the player meets the floor's top, on the colliders' layer only.
+            "ray hits ground at 1.92; nil on default\n"
+            "frame 160: x 3.2 y 1.8\n"
+            "frame 180: x 3.2 y 1.3\n"
+            "frame 240: x 3.2 y 1.8\n");
+  // One warning per class without a template, and one for a key the template lacks.
+  const std::string no_template =
+      "warning: map resources/maps/level.tmj: object 2: no template is named \"Cat\"; the existing ones are "
+      "\"Player\" (objects of class Cat are skipped)\n";
+  EXPECT_NE(run.err.find(no_template), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("Cat", run.err.find(no_template) + no_template.size()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("warning: map resources/maps/level.tmj: object 1: no component of template Player is "
+                         "named \"bdy\"; did you mean \"body\"? (property bdy.friction is skipped)\n"),
+            std::string::npos)
+      << run.err;
+}
+}  // namespace
+
+namespace {
+// A property a native component cannot take stops the game, as a scene
+// file's override does, naming the map, the object and the component.
+TEST(MapPlatformer, OverrideANativeComponentRefusesStopsTheGame) {
+  const std::filesystem::path map = std::filesystem::path(TROUPE_GAMES_DIR) / "maps_platformer/resources/maps/level.tmj";
+  std::string text = Slurp(map);
+  const size_t at = text.find("bdy.friction");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 12, "body.foo");
+  GameRunOptions options;
+  options.files["resources/maps/level.tmj"] = text;
+  const GameRun run = RunGame("maps_platformer", options);
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string error =
+      "error: map resources/maps/level.tmj, object 1, component \"body\" cannot take foo: ";
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "colliders ground static at 0.0, 0.0\n");
+  EXPECT_NE(run.out.find(error), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("spawned"), std::string::npos) << run.out;
+}
+}  // namespace
+
+namespace {
+// The second example game runs clean under recorded play (walking over the
+// hill, jumping), and its player, spawned from the map's object at
+// (64, 280) + 12, has landed on the floor by frame 25: the camera shows the
+// map one pixel for a pixel from the window's corner, and the floor's top is
+// row 10 of 32-pixel tiles, so the 24-pixel player image spans rows 296 to 320
+// (a pixel or two higher by the contact gap) and columns 64 to 88, above the grass.
+TEST(PlatformerExample, LandsItsPlayerAndPlaysClean) {
+  GameRunOptions options;
+  options.replay = "30;768,79\n100;768,82\n103;769,82\n160;768,82\n163;769,82\n220;769,79\n240;256\n";
+  const GameRun run = RunGame("../../examples/platformer", options);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  const Bitmap landed = LoadFrame(run, 25);
+  EXPECT_EQ(landed.At(76, 314), (Rgb{240, 140, 40}));
+  EXPECT_EQ(landed.At(76, 323), (Rgb{92, 170, 72}));
+  EXPECT_EQ(landed.At(76, 290), (Rgb{110, 170, 220}));
+}
+}  // namespace
