@@ -113,6 +113,7 @@ done
 
 key_text="$(emcc --version | head -n 1) recipe=$RECIPE"
 for p in "${PACKAGES[@]}"; do key_text+=" $p=${VERSION[$p]}"; done
+
 KEY=$(echo "$key_text" | sha256sum | cut -c1-16)
 PREFIX="$CACHE_ROOT/$KEY"
 mkdir -p "$PREFIX/built" "$PREFIX/logs" "$CACHE_ROOT/work"
@@ -138,9 +139,10 @@ build_zlib() {
     emmake make install
 }
 
+# With zlib from the prefix: its own copy would clash with it at the link.
 build_freetype() {
-  cmake_build "$1" "$2" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  cmake_build "$1" "$2" -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$PREFIX" -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
 build_libsdl2() {
@@ -189,8 +191,13 @@ build_lua5.4() {
     cp "$src"/{lua.h,luaconf.h,lualib.h,lauxlib.h,lua.hpp,lua5.4-deb-multiarch.h} "$PREFIX/include/lua5.4/"
 }
 
+# A fixture's user data is 64 bits wide as on 64-bit machines (the engine keeps
+# an actor and its collision layers there), not wasm32's pointer width.
 build_box2d() {
-  cmake_build "$1" "$2" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
+  sed -i '/struct B2_API b2FixtureUserData/,/};/ s/uintptr_t pointer;/uint64_t pointer;/' \
+    "$1/include/box2d/b2_settings.h" &&
+    grep -q 'uint64_t pointer;' "$1/include/box2d/b2_settings.h" &&
+    cmake_build "$1" "$2" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
     -DBOX2D_BUILD_DOCS=OFF
 }
 
@@ -233,6 +240,12 @@ for p in "${PACKAGES[@]}"; do
   touch "$PREFIX/built/$p"
   say "built $p in $((SECONDS - start)) s"
 done
+# Header-only libraries as the machine's own packages (libglm-dev,
+# rapidjson-dev) install them, copied afresh: they follow those packages.
+for folder in glm rapidjson; do
+  rm -rf "${PREFIX:?}/include/$folder" && cp -a "/usr/include/$folder" "$PREFIX/include/"
+done
+
 # pkg-config files where the static builds install none, as the engine's
 # build finds every library (a static library's own dependencies are Requires).
 upstream_version() { local v=${VERSION[$1]#*:}; v=${v%%-*}; echo "${v%%+*}"; }

@@ -48,15 +48,15 @@ std::string Why(int error) { return std::strerror(error); }
 // One sync at a time; a change made during one is carried by the next.
 EM_JS(void, KeepSaveChanges, (), {
   var sync = function() {
-    Module.troupeSaveSync = 'running';
+    Module.troupeSaveSync = "running";
     FS.syncfs(false, function(error) {
-      if (error) err('warning: the browser did not keep the saves: ' + error);
-      var again = Module.troupeSaveSync === 'again';
-      Module.troupeSaveSync = '';
+      if (error) err("warning: the browser did not keep the saves: " + error);
+      var again = Module.troupeSaveSync === "again";
+      Module.troupeSaveSync = "";
       if (again) sync();
     });
   };
-  if (Module.troupeSaveSync) Module.troupeSaveSync = 'again'; else sync();
+  if (Module.troupeSaveSync) Module.troupeSaveSync = "again"; else sync();
 });
 #else
 // A file system keeps what the flushes above already made durable.
