@@ -286,6 +286,15 @@ void DrawImageLayer(const MapLayer& layer, const LayerPlacement& place, const Sc
   }
 }
 
+// World units are 100 pixels, so a corner meant to fall on a whole pixel
+// (a camera at 0.6, a map at 0) may come out a hair short of it in float
+// arithmetic, and flooring would move the whole layer a pixel. Within 1/64
+// of a whole pixel, the position is that pixel.
+float NearWholePixel(float value) {
+  const float whole = std::round(value);
+  return std::fabs(value - whole) < 1.0f / 64.0f ? whole : value;
+}
+
 uint8_t Scaled(uint8_t value, float factor) {
   return static_cast<uint8_t>(std::lround(std::clamp(factor, 0.0f, 1.0f) * static_cast<float>(value)));
 }
@@ -299,6 +308,8 @@ void DrawLayer(const TileMap& map, const MapLayer& layer, const MapDrawRequest& 
   const float origin_y = (request.y - view.camera_y) * kPixelsPerUnit + view.height * 0.5f * view.inverse_zoom;
   place.left = origin_x + layer.offset_x + (1.0f - layer.parallax_x) * (view.camera_x - request.x) * kPixelsPerUnit;
   place.top = origin_y + layer.offset_y + (1.0f - layer.parallax_y) * (view.camera_y - request.y) * kPixelsPerUnit;
+  place.left = NearWholePixel(place.left);
+  place.top = NearWholePixel(place.top);
   place.r = layer.tint.r;
   place.g = layer.tint.g;
   place.b = layer.tint.b;

@@ -23,11 +23,23 @@ constexpr int kBlendTolerance = 3;
 const fs::path kTiledExamples = "/usr/share/doc/tiled/examples";
 const fs::path kOwnMaps = fs::path(TROUPE_GAMES_DIR) / "maps_tiled" / "resources" / "maps";
 
+// Tiled ships some examples gzipped whole, which neither tmxrasterizer nor
+// the engine reads: a copy of `maps` in `scratch` holds `file` unpacked.
+// Gives the folder to read and the unpacked file's name in it.
+std::pair<fs::path, std::string> Unpacked(const fs::path& maps, const std::string& file, const fs::path& scratch) {
+  if (!file.ends_with(".gz")) return {maps, file};
+  const fs::path copy = scratch / "maps";
+  fs::copy(maps, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const std::string command = "gzip -dkf '" + (copy / file).string() + "'";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot unpack: " + command);
+  return {copy, file.substr(0, file.size() - 3)};
+}
+
 struct TiledCase {
   std::string what;
   fs::path maps;                    // the folder copied to resources/maps
   std::string map;                  // its name, without extension
-  std::string file;                 // the file tmxrasterizer renders, from `maps`
+  std::string file;                 // the file tmxrasterizer renders, from `maps` (maybe gzipped)
   int frame = 0;                    // the frame compared: animations at frame / 60 s
   // Where the map's corner lies in Tiled's picture, in pixels: Tiled widens
   // the picture by the layer offsets that lead out of the map.
@@ -37,13 +49,13 @@ struct TiledCase {
 
 void PrintTo(const TiledCase& c, std::ostream* os) { *os << c.what; }
 
-// tmxrasterizer's picture of `c`, composited over black.
-Bitmap TiledPicture(const TiledCase& c, const fs::path& scratch) {
+// tmxrasterizer's picture of `c` (its map `file` in `maps`), composited over black.
+Bitmap TiledPicture(const TiledCase& c, const fs::path& maps, const std::string& file, const fs::path& scratch) {
   const fs::path png = scratch / "tiled.png";
   std::string command = "QT_QPA_PLATFORM=offscreen tmxrasterizer --no-smoothing --advance-animations " +
                         std::to_string(c.frame * 1000 / 60);
   for (const std::string& layer : c.hidden) command += " --hide-layer '" + layer + "'";
-  command += " '" + (c.maps / c.file).string() + "' '" + png.string() + "' >/dev/null 2>&1";
+  command += " '" + (maps / file).string() + "' '" + png.string() + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("tmxrasterizer failed: " + command);
   SDL_Surface* loaded = IMG_Load(png.string().c_str());
   if (loaded == nullptr) throw std::runtime_error("cannot read " + png.string());
@@ -71,8 +83,9 @@ TEST_P(TiledRenderer, EngineDrawsTheMapAsTiledDoes) {
   ASSERT_TRUE(fs::exists(c.maps / c.file)) << "scripts/install-deps.sh installs tiled";
   const fs::path scratch = fs::temp_directory_path() / ("troupe-tiled-" + std::to_string(::getpid()));
   fs::create_directories(scratch);
-  const Bitmap expected = TiledPicture(c, scratch);
-  fs::remove_all(scratch);
+  const std::pair<fs::path, std::string> unpacked = Unpacked(c.maps, c.file, scratch);
+  const fs::path& maps = unpacked.first;
+  const Bitmap expected = TiledPicture(c, maps, unpacked.second, scratch);
 
   GameRunOptions options;
   options.replay = std::to_string(c.frame) + ";256\n";
@@ -83,11 +96,11 @@ TEST_P(TiledRenderer, EngineDrawsTheMapAsTiledDoes) {
       "{\"actors\": [{\"name\": \"view\", \"components\": {\"1\": {\"type\": \"MapView\", \"map\": \"" + c.map +
       "\", \"width\": " + width + ", \"height\": " + height +
       ", \"x\": " + std::to_string(c.left) + ", \"y\": " + std::to_string(c.top) + "}}}]}";
-  const fs::path maps = c.maps;
-  options.prepare = [maps](const fs::path& game) {
+  options.prepare = [&maps](const fs::path& game) {
     fs::copy(maps, game / "resources" / "maps", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   };
   GameRun run = RunGame("maps_tiled", options);
+  fs::remove_all(scratch);
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(run.out, "");
   const Bitmap frame = LoadFrame(run, c.frame);
@@ -125,7 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
         TiledCase{"Tiled sewers with a half opaque layer", kTiledExamples, "sewers", "sewers.tmx", 0, 0, 0, {}},
         TiledCase{"Tiled perspective walls with tile offsets", kTiledExamples, "perspective_walls", "perspective_walls.tmx", 0, 0, 0, {}},
         TiledCase{"Tiled isometric grass and water", kTiledExamples, "isometric_grass_and_water", "isometric_grass_and_water.tmx", 0, 0, 0, {}},
-        TiledCase{"Tiled island animated", kTiledExamples, "rpg/island", "rpg/island.tmx", 20, 0, 0, {"Objects"}}),
+        TiledCase{"Tiled island animated", kTiledExamples, "rpg/island", "rpg/island.tmx", 20, 0, 0, {"Objects"}},
+        TiledCase{"Tiled outside gzipped", kTiledExamples, "orthogonal-outside", "orthogonal-outside.tmx.gz", 0, 0, 0, {"Objects"}},
+        TiledCase{"Tiled automapped sewers", kTiledExamples, "sewer_automap/sewers", "sewer_automap/sewers.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 1", kTiledExamples, "sewer_automap/rule_001", "sewer_automap/rule_001.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 2", kTiledExamples, "sewer_automap/rule_002", "sewer_automap/rule_002.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 3", kTiledExamples, "sewer_automap/rule_003", "sewer_automap/rule_003.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 4", kTiledExamples, "sewer_automap/rule_004", "sewer_automap/rule_004.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 5", kTiledExamples, "sewer_automap/rule_005", "sewer_automap/rule_005.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 6 half opaque", kTiledExamples, "sewer_automap/rule_006", "sewer_automap/rule_006.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 7", kTiledExamples, "sewer_automap/rule_007", "sewer_automap/rule_007.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 8", kTiledExamples, "sewer_automap/rule_008", "sewer_automap/rule_008.tmx", 0, 0, 0, {"output_GroundEffects"}},
+        TiledCase{"Tiled automapping rule 9", kTiledExamples, "sewer_automap/rule_009", "sewer_automap/rule_009.tmx", 0, 0, 0, {"output_GroundEffects"}}),
     ByWhat());
 }  // namespace
 
@@ -174,6 +198,48 @@ INSTANTIATE_TEST_SUITE_P(
                      R"(<map orientation="orthogonal" width="2" height="1" tilewidth="8" tileheight="8"><tileset firstgid="1" source="marks.tsx"/><layer name="a" width="2" height="1"><data encoding="csv">1,99</data></layer></map>)"},
                     {"sdl_user_input.txt", "0;256\n"}},
                    "", "warning: map resources/maps/unknown.tmx: layer \"a\" has 1 tiles whose ids no tileset holds (the first is 99); they are left empty", 1}),
+    ByWhat());
+}  // namespace
+
+namespace {
+// Tiled's examples in the orientations the engine does not draw stop the game
+// with the reason, read from Tiled's own files.
+struct UnsupportedCase {
+  std::string what;
+  std::string file;         // in Tiled's examples, maybe gzipped
+  std::string orientation;  // as the file names it
+};
+void PrintTo(const UnsupportedCase& c, std::ostream* os) { *os << c.what; }
+
+class TiledUnsupported : public testing::TestWithParam<UnsupportedCase> {};
+
+TEST_P(TiledUnsupported, StopsWithUnsupportedOrientation) {
+  const UnsupportedCase& c = GetParam();
+  ASSERT_TRUE(fs::exists(kTiledExamples / c.file)) << "scripts/install-deps.sh installs tiled";
+  const fs::path scratch = fs::temp_directory_path() / ("troupe-tiled-" + std::to_string(::getpid()));
+  fs::create_directories(scratch);
+  const std::pair<fs::path, std::string> unpacked = Unpacked(kTiledExamples, c.file, scratch);
+  const std::string& file = unpacked.second;
+  GameRunOptions options;
+  options.files["resources/scenes/main.scene"] =
+      R"({"actors": [{"name": "view", "components": {"1": {"type": "MapView", "map": ")" +
+      file.substr(0, file.size() - 4) + R"("}}}]})";
+  options.prepare = [&unpacked](const fs::path& game) {
+    fs::copy(unpacked.first, game / "resources" / "maps", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  };
+  const GameRun run = RunGame("maps_tiled", options);
+  fs::remove_all(scratch);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "error: map resources/maps/" + file + ": unsupported orientation \"" + c.orientation +
+                         "\": maps must be orthogonal or isometric\n");
+  EXPECT_EQ(run.FrameCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, TiledUnsupported,
+    testing::Values(UnsupportedCase{"hexagonal mini", "hexagonal-mini.tmx", "hexagonal"},
+                    UnsupportedCase{"hexagonal 60x60x30", "test_hexagonal_tile_60x60x30.tmx", "hexagonal"},
+                    UnsupportedCase{"staggered gzipped", "isometric_staggered_grass_and_water.tmx.gz", "staggered"}),
     ByWhat());
 }  // namespace
 
