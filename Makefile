@@ -46,6 +46,7 @@ bench: build
 	./bench/run.sh $(CURDIR)/$(BUILD_DIR)/troupe
 	./bench/particles.sh $(CURDIR)/$(BUILD_DIR)/troupe
 	./bench/sheets.sh $(CURDIR)/$(BUILD_DIR)/troupe
+	./bench/maps.sh $(CURDIR)/$(BUILD_DIR)/troupe
 	./bench/soak.sh $(CURDIR)/$(BUILD_DIR)/troupe
 
 # Resident memory of four long-running games (20,000 frames each).
@@ -58,7 +59,7 @@ fuzz: deps
 	JOBS=$(JOBS) ./scripts/fuzz.sh
 
 # The binary in $(PREFIX)/bin, the manual in $(PREFIX)/share/doc/troupe, the
-# example game in $(PREFIX)/share/troupe/examples; DESTDIR stages it elsewhere.
+# example games in $(PREFIX)/share/troupe/examples; DESTDIR stages it elsewhere.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 

@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer on) and runs each for FUZZ_SECONDS seconds from its
 # corpus in tests/fuzz/corpus/<target>/. New inputs go to a scratch folder, so
 # the kept corpora change only by hand. Uses clang's libFuzzer when clang can
-# link it, else g++ with a plain random-input driver.
+# link it, else g++ with a plain random-input driver. Arguments name the targets
+# to run (e.g. `scripts/fuzz.sh tile_map`); without any, all of them run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
@@ -23,6 +24,7 @@ echo "fuzz: building with $compiler"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$compiler" \
   -DTROUPE_FUZZ=ON -DTROUPE_SANITIZE=ON -DTROUPE_TESTS=OFF >/dev/null
 targets=(replay json_overrides key_names save_value game_archive image_header tile_map controller_input sprite_sheet)
+if [ $# -gt 0 ]; then targets=("$@"); fi
 cmake --build "$build" -j "$jobs" --target "${targets[@]/%/_fuzz}"
 mkdir -p "$build/artifacts"
 
@@ -35,4 +37,4 @@ for target in "${targets[@]}"; do
     -print_final_stats=1 "$scratch" "$root/tests/fuzz/corpus/$target"
   rm -rf "$scratch"
 done
-echo "fuzz: all targets ran without a crash"
+echo "fuzz: ${targets[*]} ran without a crash"

@@ -9,7 +9,7 @@ packages=(
   liblua5.4-dev lua5.4
   rapidjson-dev libbox2d-dev libglm-dev
   libzip-dev libphysfs-dev
-  libtinyxml2-dev zlib1g-dev
+  libtinyxml2-dev zlib1g-dev libsodium-dev
   libgtest-dev valgrind
   fonts-dejavu-core
   xvfb xdotool

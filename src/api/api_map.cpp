@@ -5,13 +5,17 @@
 #include <string_view>
 
 #include "base/closest_names.h"
+#include "base/numbers.h"
 #include "render/draw_requests.h"
 #include "render/image_header.h"
 #include "render/map_draw.h"
+#include "scene/actor.h"
+#include "scene/map_actors.h"
 #include "tilemap/map_access.h"
 #include "tilemap/map_cache.h"
 #include "tilemap/tile_map.h"
 #include "api/api.h"
+#include "api/push_sequence.h"
 #include "scripting/lua_binding.h"
 
 namespace {
@@ -46,21 +50,7 @@ int64_t CellArgument(lua_State* L, int index) { return luaL_checkinteger(L, inde
 void PushProperties(lua_State* L, const MapProperties& properties) {
   lua_createtable(L, 0, static_cast<int>(properties.size()));  // stack: ..., table
   for (const MapProperty& property : properties) {
-    switch (property.kind) {
-      case PropertyKind::Int:
-      case PropertyKind::Object:
-        lua_pushinteger(L, static_cast<lua_Integer>(property.number));
-        break;
-      case PropertyKind::Float:
-        lua_pushnumber(L, property.number);
-        break;
-      case PropertyKind::Bool:
-        lua_pushboolean(L, property.number != 0);
-        break;
-      default:
-        lua_pushlstring(L, property.text.data(), property.text.size());
-        break;
-    }  // stack: ..., table, value
+    PushMapProperty(L, property);                 // stack: ..., table, value
     lua_setfield(L, -2, property.name.c_str());  // stack: ..., table
   }
 }
@@ -189,7 +179,7 @@ const char* ShapeName(ObjectShape shape) {
 }
 
 // Map pixels as world units, as the map is drawn at zoom 1.
-double WorldUnits(float pixels) { return static_cast<double>(pixels) / 100.0; }
+double WorldUnits(float pixels) { return static_cast<double>(pixels) / kPixelsPerUnit; }
 
 void PushObject(lua_State* L, const MapObject& object) {
   lua_createtable(L, 0, 12);  // stack: ..., object
@@ -231,16 +221,40 @@ void PushObject(lua_State* L, const MapObject& object) {
   lua_setfield(L, -2, "properties");     // stack: ..., object
 }
 
+MapLayer& ObjectLayerArgument(lua_State* L, TileMap& map, int index) {
+  MapLayer& layer = LayerArgument(L, map, index);
+  if (layer.kind != LayerKind::Objects) throw luab::ArgumentError(index, "\"" + layer.name + "\" is not an object layer");
+  return layer;
+}
+
 // stack: map, layer
 int Map_GetObjects(lua_State* L) {
   TileMap& map = *luab::GetSelf<TileMap>(L);
-  const MapLayer& layer = LayerArgument(L, map, 2);
-  if (layer.kind != LayerKind::Objects) throw luab::ArgumentError(2, "\"" + layer.name + "\" is not an object layer");
+  const MapLayer& layer = ObjectLayerArgument(L, map, 2);
   lua_createtable(L, static_cast<int>(layer.objects.size()), 0);  // stack: ..., objects
   for (size_t i = 0; i < layer.objects.size(); ++i) {
     PushObject(L, layer.objects[i]);                       // stack: ..., objects, object
     lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));  // stack: ..., objects
   }
+  return 1;
+}
+
+// stack: map, layer
+int Map_SpawnObjects(lua_State* L) {
+  TileMap& map = *luab::GetSelf<TileMap>(L);
+  const std::vector<SpawnedObject> spawned = SpawnMapObjects(map, ObjectLayerArgument(L, map, 2));
+  PushSequence(L, spawned, [L](const SpawnedObject& one) { luab::Stack<Actor*>::Push(L, one.actor); });
+  PushSequence(L, spawned, [L](const SpawnedObject& one) { PushObject(L, *one.object); });
+  return 2;  // stack: ..., actors, objects
+}
+
+// stack: map, layer, x (optional), y (optional)
+int Map_BuildColliders(lua_State* L) {
+  TileMap& map = *luab::GetSelf<TileMap>(L);
+  const MapLayer& layer = TileLayerArgument(L, map, 2);
+  const float x = lua_isnoneornil(L, 3) ? 0.0f : luab::Stack<float>::Get(L, 3);
+  const float y = lua_isnoneornil(L, 4) ? 0.0f : luab::Stack<float>::Get(L, 4);
+  luab::Stack<Actor*>::Push(L, BuildMapColliders(map, layer, x, y));  // stack: ..., actor
   return 1;
 }
 }  // namespace
@@ -261,7 +275,9 @@ void RegisterMapClass(lua_State* L) {
       .Method<&Map_GetProperties>("GetProperties")
       .Method<&Map_WorldToTile>("WorldToTile")
       .Method<&Map_TileToWorld>("TileToWorld")
-      .Method<&Map_GetObjects>("GetObjects");
+      .Method<&Map_GetObjects>("GetObjects")
+      .Method<&Map_SpawnObjects>("SpawnObjects")
+      .Method<&Map_BuildColliders>("BuildColliders");
 }
 
 // Functions on the same global table: loading a map by name.

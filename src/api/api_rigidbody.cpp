@@ -8,7 +8,7 @@
 // whether an actor's component or made by Rigidbody(); freed when Lua collects
 // it, which the actor's own reference prevents until the actor has let go of it.
 void RegisterRigidbodyClass(lua_State* L) {
-  luab::Class<Rigidbody> rigidbody = RegisterNativeComponentClass<Rigidbody>(L);
+  luab::Class<Rigidbody> rigidbody = RegisterNativeComponentClass<Rigidbody, &Rigidbody::HeldBytes>(L);
   rigidbody.Method<&Rigidbody::SetPosition>("SetPosition")
       .Method<&Rigidbody::GetPosition>("GetPosition")
       .Method<&Rigidbody::SetRotation>("SetRotation")

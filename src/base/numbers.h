@@ -11,6 +11,9 @@
 inline constexpr float kDegreesToRadians = 0.017453292f;  // bits 0x3C8EFA35
 inline constexpr float kRadiansToDegrees = 57.295776f;    // bits 0x42652EE0
 
+// Pixels per world unit at zoom 1: how scene images, maps and bodies line up.
+inline constexpr float kPixelsPerUnit = 100.0f;
+
 // Stands for "not given" in a configuration and for "no geometry" in a contact record.
 inline constexpr float kNoValue = -999.0f;
 

@@ -41,6 +41,37 @@ const b2Shape* MakeShape(ShapeChoice& choice, const std::string& shape_type, flo
   }
   return nullptr;
 }
+static_assert(kMaxBodyShapePoints <= b2_maxPolygonVertices, "a listed polygon fits the library's");
+
+// The physics library stops the whole program on a polygon whose points it
+// welds together (closer than half its linear slop) or whose area vanishes,
+// and its single-precision areas and bounding boxes overflow far from the
+// origin; such shapes, and circles without a positive radius, make nothing.
+const b2Shape* MakeListedShape(ShapeChoice& choice, const BodyShape& shape) {
+  constexpr float kSmallestArea = 1e-6f;
+  constexpr float kFarthest = 1e6f;  // world units from the body's origin
+  const auto finite = [](b2Vec2 v) { return std::abs(v.x) <= kFarthest && std::abs(v.y) <= kFarthest; };
+  if (shape.circle) {
+    if (!finite(shape.center) || !(shape.radius > 0.0f) || !(shape.radius <= kFarthest)) return nullptr;
+    choice.circle.m_p = shape.center;
+    choice.circle.m_radius = shape.radius;
+    return &choice.circle;
+  }
+  const int count = shape.point_count;
+  if (count < 3 || count > kMaxBodyShapePoints) return nullptr;
+  double area = 0.0;
+  for (int i = 0, j = count - 1; i < count; j = i++) {
+    if (!finite(shape.points[i])) return nullptr;
+    for (int k = 0; k < i; ++k) {
+      if (b2DistanceSquared(shape.points[i], shape.points[k]) <= b2_linearSlop * b2_linearSlop) return nullptr;
+    }
+    area += double{shape.points[j].x} * shape.points[i].y - double{shape.points[i].x} * shape.points[j].y;
+  }
+  if (!(std::abs(area) * 0.5 >= kSmallestArea)) return nullptr;
+  choice.box.Set(shape.points, count);
+  return &choice.box;
+}
+
 bool IsKnownShape(const std::string& shape_type) {
   return shape_type == "box" || shape_type == "circle";
 }
@@ -89,6 +120,10 @@ std::string FindBodyProblem(const Rigidbody& rb) {
   }
   if (std::string layer_problem = CollisionLayerProblem(rb.collision_layer); !layer_problem.empty()) {
     return layer_problem;
+  }
+  // Shapes given as data may be many and small: their mass is never computed.
+  if (!rb.shapes.empty() && BodyTypeFromName(rb.body_type) == b2_dynamicBody) {
+    return "Rigidbody cannot build its body: a body of a map's colliders cannot be dynamic";
   }
   // Only a dynamic body with positive density has its mass computed.
   if (BodyTypeFromName(rb.body_type) != b2_dynamicBody || !(rb.density > 0.0f)) return "";
@@ -188,9 +223,14 @@ void Rigidbody::BuildBody() {
     body->CreateFixture(&fixture);
     has_fixture = true;
   };
-  if (has_collider) {
+  if (has_collider && shapes.empty()) {
     add_fixture(MakeShape(choice, collider_type, width, height, radius), false,
                 kColliderCategory, kColliderMask);
+  }
+  if (has_collider) {
+    for (const BodyShape& shape : shapes) {
+      add_fixture(MakeListedShape(choice, shape), false, kColliderCategory, kColliderMask);
+    }
   }
   if (has_trigger) {
     add_fixture(MakeShape(choice, trigger_type, trigger_width, trigger_height, trigger_radius),

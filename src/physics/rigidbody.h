@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include <box2d/b2_math.h>
 
@@ -72,6 +74,18 @@ struct PendingMotion {
   b2Vec2 force{0.0f, 0.0f};       // for the first step
 };
 
+// A collider given as data instead of by the properties (a map's colliders):
+// a circle, or a convex polygon of 3 to kMaxBodyShapePoints points, in world
+// units from the body's origin.
+inline constexpr int kMaxBodyShapePoints = 8;
+struct BodyShape {
+  bool circle = false;
+  b2Vec2 center{0.0f, 0.0f};
+  float radius = 0.0f;
+  int point_count = 0;
+  b2Vec2 points[kMaxBodyShapePoints];
+};
+
 class Rigidbody : public RigidbodyDefinition {
  public:
   Rigidbody() = default;
@@ -85,6 +99,13 @@ class Rigidbody : public RigidbodyDefinition {
 
   b2Body* body = nullptr;  // owned by the physics world; hidden from scripts
   PendingMotion pending;   // until the body is built; hidden from scripts
+  // When not empty, the collider is one fixture per shape instead of the box
+  // or circle of the properties, and the body cannot be dynamic. Shapes the
+  // physics library would refuse (points closer than its tolerance, no area)
+  // are left out. Hidden from scripts; a copy does not take them.
+  std::vector<BodyShape> shapes;
+  // What the shapes hold outside the component, for the garbage collector.
+  size_t HeldBytes() const { return shapes.capacity() * sizeof(BodyShape); }
 
   void SetPosition(b2Vec2 position);
   b2Vec2 GetPosition() const;

@@ -9,8 +9,6 @@
 
 #include "base/numbers.h"
 
-// Pixels per world unit at zoom 1.
-inline constexpr float kPixelsPerUnit = 100.0f;
 // Scene culling margin, in scene-space pixels (window pixels / zoom).
 inline constexpr float kSceneCullMargin = 10.0f;
 // UI culling margin, in window pixels.

@@ -25,14 +25,24 @@ struct MapTextures {
   // The tiles of image collections, each looked up per draw without building
   // its path (a tile's record lives as long as its map, the whole run).
   std::unordered_map<const TileInfo*, SDL_Texture*> by_tile;
+  // The name being looked up, kept so that a draw's lookups allocate nothing.
+  std::string name;
 };
 MapTextures textures;
 
 // Cached by path and colour key; called when a layer or tileset first needs
 // its texture in a draw, not per tile.
 SDL_Texture* MapTexture(const std::string& path, const ColorKey& key) {
-  std::string name = path;
-  if (key.used) name += "#" + std::to_string(key.r) + "," + std::to_string(key.g) + "," + std::to_string(key.b);
+  std::string& name = textures.name;
+  name = path;
+  if (key.used) {
+    name += '#';
+    name += std::to_string(key.r);
+    name += ',';
+    name += std::to_string(key.g);
+    name += ',';
+    name += std::to_string(key.b);
+  }
   auto found = textures.by_path.find(name);
   if (found != textures.by_path.end()) return found->second;
   SDL_Texture* texture = nullptr;
@@ -41,7 +51,7 @@ SDL_Texture* MapTexture(const std::string& path, const ColorKey& key) {
     texture = SDL_CreateTextureFromSurface(SdlRenderer(), surface);
     SDL_FreeSurface(surface);
   }
-  textures.by_path.emplace(std::move(name), texture);
+  textures.by_path.emplace(name, texture);
   return texture;
 }
 
@@ -276,6 +286,15 @@ void DrawImageLayer(const MapLayer& layer, const LayerPlacement& place, const Sc
   }
 }
 
+// World units are 100 pixels, so a corner meant to fall on a whole pixel
+// (a camera at 0.6, a map at 0) may come out a hair short of it in float
+// arithmetic, and flooring would move the whole layer a pixel. Within 1/64
+// of a whole pixel, the position is that pixel.
+float NearWholePixel(float value) {
+  const float whole = std::round(value);
+  return std::fabs(value - whole) < 1.0f / 64.0f ? whole : value;
+}
+
 uint8_t Scaled(uint8_t value, float factor) {
   return static_cast<uint8_t>(std::lround(std::clamp(factor, 0.0f, 1.0f) * static_cast<float>(value)));
 }
@@ -289,6 +308,8 @@ void DrawLayer(const TileMap& map, const MapLayer& layer, const MapDrawRequest& 
   const float origin_y = (request.y - view.camera_y) * kPixelsPerUnit + view.height * 0.5f * view.inverse_zoom;
   place.left = origin_x + layer.offset_x + (1.0f - layer.parallax_x) * (view.camera_x - request.x) * kPixelsPerUnit;
   place.top = origin_y + layer.offset_y + (1.0f - layer.parallax_y) * (view.camera_y - request.y) * kPixelsPerUnit;
+  place.left = NearWholePixel(place.left);
+  place.top = NearWholePixel(place.top);
   place.r = layer.tint.r;
   place.g = layer.tint.g;
   place.b = layer.tint.b;

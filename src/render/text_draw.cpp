@@ -114,10 +114,11 @@ size_t TextureBytes(SDL_Texture* texture) {
   return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
 
-// Drops least recently drawn textures until the cache fits its budget; the most
-// recent one always stays.
-void EvictTextTextures() {
-  while (text_state.texture_bytes > text_state.texture_budget && text_state.lru.size() > 1) {
+// Drops least recently drawn textures until the cache fits its budget, keeping
+// at least `keep` of the most recent (one, so that a text larger than the
+// whole budget is not rendered again every frame).
+void EvictTextTextures(size_t keep = 1) {
+  while (text_state.texture_bytes > text_state.texture_budget && text_state.lru.size() > keep) {
     CachedText& oldest = text_state.lru.back();
     text_state.textures.erase(oldest.key);
     if (oldest.texture != nullptr) SDL_DestroyTexture(oldest.texture);
@@ -279,7 +280,7 @@ size_t FontCount() { return text_state.fonts.size(); }
 void ReloadFonts() {
   const size_t budget = text_state.texture_budget;
   text_state.texture_budget = 0;
-  EvictTextTextures();
+  EvictTextTextures(0);  // the last text drawn too: it was rendered from the old file
   text_state.texture_budget = budget;
   for (CachedFont& cached : text_state.fonts) {
     if (cached.font != nullptr) TTF_CloseFont(cached.font);

@@ -151,6 +151,8 @@ bool ReloadTemplate(const std::string& path, std::string& error) {
   return true;
 }
 
+bool HasTemplate(const std::string& name) { return template_table.by_name.count(name) != 0; }
+
 std::shared_ptr<Actor> InstantiateTemplate(const std::string& name) {
   const ActorTemplate& found = FindTemplate(name);
   // The instance takes the next id; its components are made from the prototypes.

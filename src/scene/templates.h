@@ -16,6 +16,8 @@ void LoadTemplates();
 // the new version, those made before keep theirs. A file that is not JSON
 // changes nothing: false, with the reason in `error`.
 bool ReloadTemplate(const std::string& path, std::string& error);
+// Whether a template of that name was loaded.
+bool HasTemplate(const std::string& name);
 // A new, unregistered actor made from the template; a missing template is fatal.
 std::shared_ptr<Actor> InstantiateTemplate(const std::string& name);
 // Builds an actor from a JSON actor record (not registered). `path` names the

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-namespace {
-// Pixels per world unit, as the scene pass places images.
-constexpr float kPixelsPerUnit = 100.0f;
+#include "base/numbers.h"
 
+namespace {
 bool Inside(const MapLayer& layer, int64_t column, int64_t row) {
   return layer.kind == LayerKind::Tiles && column >= layer.origin_x && row >= layer.origin_y &&
          column < int64_t{layer.origin_x} + layer.width && row < int64_t{layer.origin_y} + layer.height;
@@ -60,14 +59,18 @@ void WorldToTile(const TileMap& map, float x, float y, int64_t& column, int64_t&
   row = static_cast<int64_t>(std::floor(py / th));
 }
 
-void TileToWorld(const TileMap& map, int64_t column, int64_t row, double& x, double& y) {
+void CellCorner(const TileMap& map, int64_t column, int64_t row, double& x, double& y) {
   const double tw = map.tile_width, th = map.tile_height;
-  double px = static_cast<double>(column) * tw;
-  double py = static_cast<double>(row) * th;
+  x = static_cast<double>(column) * tw;
+  y = static_cast<double>(row) * th;
   if (map.orientation == MapOrientation::Isometric) {
-    px = map.height * tw * 0.5 + static_cast<double>(column - row) * tw * 0.5;
-    py = static_cast<double>(column + row) * th * 0.5;
+    x = map.height * tw * 0.5 + static_cast<double>(column - row) * tw * 0.5;
+    y = static_cast<double>(column + row) * th * 0.5;
   }
-  x = px / kPixelsPerUnit;
-  y = py / kPixelsPerUnit;
+}
+
+void TileToWorld(const TileMap& map, int64_t column, int64_t row, double& x, double& y) {
+  CellCorner(map, column, row, x, y);
+  x /= kPixelsPerUnit;
+  y /= kPixelsPerUnit;
 }

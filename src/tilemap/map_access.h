@@ -27,3 +27,7 @@ void WorldToTile(const TileMap& map, float x, float y, int64_t& column, int64_t&
 // The world point of a cell's top-left corner (isometric: its diamond's top
 // corner).
 void TileToWorld(const TileMap& map, int64_t column, int64_t row, double& x, double& y);
+// The same point in map pixels. Grid lines map to straight lines, so the
+// corners of a block of cells are those of its outline (isometric: a
+// parallelogram).
+void CellCorner(const TileMap& map, int64_t column, int64_t row, double& x, double& y);

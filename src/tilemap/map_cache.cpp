@@ -61,6 +61,7 @@ TileMap* LoadMap(std::string_view name, const ImageSizeReader& image_size) {
   if (!result.error.empty()) ExitWithMessage("error: map " + path + ": " + result.error + "\n");
   for (const std::string& warning : result.warnings) std::cerr << "warning: map " << path << ": " << warning << "\n";
   result.map.name = key;
+  result.map.path = path;
   return cache.maps.emplace(key, std::make_unique<TileMap>(std::move(result.map))).first->second.get();
 }
 

@@ -1,5 +1,6 @@
 #include "tilemap/tile_data.h"
 
+#include <sodium.h>
 #include <zlib.h>
 
 #include <string>
@@ -42,37 +43,20 @@ void DecodeCsv(std::string_view text, size_t cells, std::vector<uint32_t>& out) 
   if (found != cells) throw MapFormatError(CountMessage(found, cells));
 }
 
-int Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-// Base64 with blanks allowed anywhere and '=' padding at the end only.
+// Tiled writes base64 with its '=' padding, between blanks (TMX puts the data
+// on a line of its own). libsodium's decoder skips the blanks we name and
+// refuses any other character, missing padding, and anything after it. It
+// also skips a NUL byte (it looks blanks up with strchr), which no map holds:
+// that is refused first. Its base64 helpers need no sodium_init.
 std::vector<uint8_t> DecodeBase64(std::string_view text) {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(text.size() / 4 * 3);
-  uint32_t bits = 0;
-  int held = 0;
-  bool padded = false;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    if (c == '=') {
-      padded = true;
-      continue;
-    }
-    const int value = Base64Value(c);
-    if (value < 0 || padded) throw MapFormatError("base64 tile data is not valid base64");
-    bits = (bits << 6) | static_cast<uint32_t>(value);
-    held += 6;
-    if (held >= 8) {
-      held -= 8;
-      bytes.push_back(static_cast<uint8_t>(bits >> held));
-    }
+  if (text.find('\0') != std::string_view::npos) throw MapFormatError("base64 tile data is not valid base64");
+  std::vector<uint8_t> bytes(text.size() / 4 * 3 + 3);
+  size_t length = 0;
+  if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), " \t\r\n", &length, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL) != 0) {
+    throw MapFormatError("base64 tile data is not valid base64");
   }
+  bytes.resize(length);
   return bytes;
 }
 

@@ -131,6 +131,7 @@ enum class MapOrientation { Orthogonal, Isometric };
 
 struct TileMap {
   std::string name;  // as scripts load it
+  std::string path;  // the file it was read from, for messages
   MapOrientation orientation = MapOrientation::Orthogonal;
   int width = 0, height = 0;  // in tiles
   int tile_width = 0, tile_height = 0;

@@ -116,7 +116,7 @@ TEST(ArchiveRun, FusingFromAFusedExecutableCarriesOneGame) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   run = RerunGame(run, {.args = {"--fuse", "game", "-o", "again"}, .program = "demo-game"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, "fused 18 files into again\n");
+  EXPECT_EQ(run.out, "fused 20 files into again\n");
   EXPECT_TRUE(run.ReadFile("again") == run.ReadFile("demo-game")) << "the two executables differ";
   EXPECT_EQ(fs::status(run.dir / "again").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
 }

@@ -155,7 +155,9 @@ void ExpectOutput(const OutputCase& c) {
   GameRun run = RunGame(c.game, c.options);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, c.out);
-  if (c.frames >= 0) EXPECT_EQ(run.FrameCount(), c.frames);
+  if (c.frames >= 0) {
+    EXPECT_EQ(run.FrameCount(), c.frames);
+  }
 }
 
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.what; }

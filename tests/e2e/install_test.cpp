@@ -35,6 +35,9 @@ TEST(Install, LaysOutBinaryManualAndExampleUnderDestdir) {
   const fs::path demo = usr / "share/troupe/examples/demo";
   EXPECT_TRUE(fs::exists(demo / "resources/game.config"));
   EXPECT_TRUE(fs::exists(demo / "resources/fonts/DejaVuSans.ttf"));
+  const fs::path platformer = usr / "share/troupe/examples/platformer";
+  EXPECT_TRUE(fs::exists(platformer / "resources/maps/level.tmj"));
+  EXPECT_TRUE(fs::exists(platformer / "resources/maps/tiles.png"));
 
   // The installed binary plays one frame of the installed example.
   std::ofstream(demo / "sdl_user_input.txt") << "0;256\n";

@@ -23,11 +23,23 @@ constexpr int kBlendTolerance = 3;
 const fs::path kTiledExamples = "/usr/share/doc/tiled/examples";
 const fs::path kOwnMaps = fs::path(TROUPE_GAMES_DIR) / "maps_tiled" / "resources" / "maps";
 
+// Tiled ships some examples gzipped whole, which neither tmxrasterizer nor
+// the engine reads: a copy of `maps` in `scratch` holds `file` unpacked.
+// Gives the folder to read and the unpacked file's name in it.
+std::pair<fs::path, std::string> Unpacked(const fs::path& maps, const std::string& file, const fs::path& scratch) {
+  if (!file.ends_with(".gz")) return {maps, file};
+  const fs::path copy = scratch / "maps";
+  fs::copy(maps, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const std::string command = "gzip -dkf '" + (copy / file).string() + "'";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot unpack: " + command);
+  return {copy, file.substr(0, file.size() - 3)};
+}
+
 struct TiledCase {
   std::string what;
   fs::path maps;                    // the folder copied to resources/maps
   std::string map;                  // its name, without extension
-  std::string file;                 // the file tmxrasterizer renders, from `maps`
+  std::string file;                 // the file tmxrasterizer renders, from `maps` (maybe gzipped)
   int frame = 0;                    // the frame compared: animations at frame / 60 s
   // Where the map's corner lies in Tiled's picture, in pixels: Tiled widens
   // the picture by the layer offsets that lead out of the map.
@@ -37,13 +49,13 @@ struct TiledCase {
 
 void PrintTo(const TiledCase& c, std::ostream* os) { *os << c.what; }
 
-// tmxrasterizer's picture of `c`, composited over black.
-Bitmap TiledPicture(const TiledCase& c, const fs::path& scratch) {
+// tmxrasterizer's picture of `c` (its map `file` in `maps`), composited over black.
+Bitmap TiledPicture(const TiledCase& c, const fs::path& maps, const std::string& file, const fs::path& scratch) {
   const fs::path png = scratch / "tiled.png";
   std::string command = "QT_QPA_PLATFORM=offscreen tmxrasterizer --no-smoothing --advance-animations " +
                         std::to_string(c.frame * 1000 / 60);
   for (const std::string& layer : c.hidden) command += " --hide-layer '" + layer + "'";
-  command += " '" + (c.maps / c.file).string() + "' '" + png.string() + "' >/dev/null 2>&1";
+  command += " '" + (maps / file).string() + "' '" + png.string() + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("tmxrasterizer failed: " + command);
   SDL_Surface* loaded = IMG_Load(png.string().c_str());
   if (loaded == nullptr) throw std::runtime_error("cannot read " + png.string());
@@ -71,8 +83,9 @@ TEST_P(TiledRenderer, EngineDrawsTheMapAsTiledDoes) {
   ASSERT_TRUE(fs::exists(c.maps / c.file)) << "scripts/install-deps.sh installs tiled";
   const fs::path scratch = fs::temp_directory_path() / ("troupe-tiled-" + std::to_string(::getpid()));
   fs::create_directories(scratch);
-  const Bitmap expected = TiledPicture(c, scratch);
-  fs::remove_all(scratch);
+  const std::pair<fs::path, std::string> unpacked = Unpacked(c.maps, c.file, scratch);
+  const fs::path& maps = unpacked.first;
+  const Bitmap expected = TiledPicture(c, maps, unpacked.second, scratch);
 
   GameRunOptions options;
   options.replay = std::to_string(c.frame) + ";256\n";
@@ -83,11 +96,11 @@ TEST_P(TiledRenderer, EngineDrawsTheMapAsTiledDoes) {
       "{\"actors\": [{\"name\": \"view\", \"components\": {\"1\": {\"type\": \"MapView\", \"map\": \"" + c.map +
       "\", \"width\": " + width + ", \"height\": " + height +
       ", \"x\": " + std::to_string(c.left) + ", \"y\": " + std::to_string(c.top) + "}}}]}";
-  const fs::path maps = c.maps;
-  options.prepare = [maps](const fs::path& game) {
+  options.prepare = [&maps](const fs::path& game) {
     fs::copy(maps, game / "resources" / "maps", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   };
   GameRun run = RunGame("maps_tiled", options);
+  fs::remove_all(scratch);
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(run.out, "");
   const Bitmap frame = LoadFrame(run, c.frame);
@@ -125,7 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
         TiledCase{"Tiled sewers with a half opaque layer", kTiledExamples, "sewers", "sewers.tmx", 0, 0, 0, {}},
         TiledCase{"Tiled perspective walls with tile offsets", kTiledExamples, "perspective_walls", "perspective_walls.tmx", 0, 0, 0, {}},
         TiledCase{"Tiled isometric grass and water", kTiledExamples, "isometric_grass_and_water", "isometric_grass_and_water.tmx", 0, 0, 0, {}},
-        TiledCase{"Tiled island animated", kTiledExamples, "rpg/island", "rpg/island.tmx", 20, 0, 0, {"Objects"}}),
+        TiledCase{"Tiled island animated", kTiledExamples, "rpg/island", "rpg/island.tmx", 20, 0, 0, {"Objects"}},
+        TiledCase{"Tiled outside gzipped", kTiledExamples, "orthogonal-outside", "orthogonal-outside.tmx.gz", 0, 0, 0, {"Objects"}},
+        TiledCase{"Tiled automapped sewers", kTiledExamples, "sewer_automap/sewers", "sewer_automap/sewers.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 1", kTiledExamples, "sewer_automap/rule_001", "sewer_automap/rule_001.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 2", kTiledExamples, "sewer_automap/rule_002", "sewer_automap/rule_002.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 3", kTiledExamples, "sewer_automap/rule_003", "sewer_automap/rule_003.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 4", kTiledExamples, "sewer_automap/rule_004", "sewer_automap/rule_004.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 5", kTiledExamples, "sewer_automap/rule_005", "sewer_automap/rule_005.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 6 half opaque", kTiledExamples, "sewer_automap/rule_006", "sewer_automap/rule_006.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 7", kTiledExamples, "sewer_automap/rule_007", "sewer_automap/rule_007.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 8", kTiledExamples, "sewer_automap/rule_008", "sewer_automap/rule_008.tmx", 0, 0, 0, {"output_GroundEffects"}},
+        TiledCase{"Tiled automapping rule 9", kTiledExamples, "sewer_automap/rule_009", "sewer_automap/rule_009.tmx", 0, 0, 0, {"output_GroundEffects"}}),
     ByWhat());
 }  // namespace
 
@@ -175,4 +199,146 @@ INSTANTIATE_TEST_SUITE_P(
                     {"sdl_user_input.txt", "0;256\n"}},
                    "", "warning: map resources/maps/unknown.tmx: layer \"a\" has 1 tiles whose ids no tileset holds (the first is 99); they are left empty", 1}),
     ByWhat());
+}  // namespace
+
+namespace {
+// Tiled's examples in the orientations the engine does not draw stop the game
+// with the reason, read from Tiled's own files.
+struct UnsupportedCase {
+  std::string what;
+  std::string file;         // in Tiled's examples, maybe gzipped
+  std::string orientation;  // as the file names it
+};
+void PrintTo(const UnsupportedCase& c, std::ostream* os) { *os << c.what; }
+
+class TiledUnsupported : public testing::TestWithParam<UnsupportedCase> {};
+
+TEST_P(TiledUnsupported, StopsWithUnsupportedOrientation) {
+  const UnsupportedCase& c = GetParam();
+  ASSERT_TRUE(fs::exists(kTiledExamples / c.file)) << "scripts/install-deps.sh installs tiled";
+  const fs::path scratch = fs::temp_directory_path() / ("troupe-tiled-" + std::to_string(::getpid()));
+  fs::create_directories(scratch);
+  const std::pair<fs::path, std::string> unpacked = Unpacked(kTiledExamples, c.file, scratch);
+  const std::string& file = unpacked.second;
+  GameRunOptions options;
+  options.files["resources/scenes/main.scene"] =
+      R"({"actors": [{"name": "view", "components": {"1": {"type": "MapView", "map": ")" +
+      file.substr(0, file.size() - 4) + R"("}}}]})";
+  options.prepare = [&unpacked](const fs::path& game) {
+    fs::copy(unpacked.first, game / "resources" / "maps", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  };
+  const GameRun run = RunGame("maps_tiled", options);
+  fs::remove_all(scratch);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "error: map resources/maps/" + file + ": unsupported orientation \"" + c.orientation +
+                         "\": maps must be orthogonal or isometric\n");
+  EXPECT_EQ(run.FrameCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, TiledUnsupported,
+    testing::Values(UnsupportedCase{"hexagonal mini", "hexagonal-mini.tmx", "hexagonal"},
+                    UnsupportedCase{"hexagonal 60x60x30", "test_hexagonal_tile_60x60x30.tmx", "hexagonal"},
+                    UnsupportedCase{"staggered gzipped", "isometric_staggered_grass_and_water.tmx.gz", "staggered"}),
+    ByWhat());
+}  // namespace
+
+namespace {
+// A platformer built from a map: colliders from its tile layer (a floor of
+// plain tiles, merged; a wall of tiles whose collision shape, drawn in Tiled's
+// editor, is the right half of the tile) and a player spawned from its object
+// layer, walked right into the wall and made to jump.
+//
+// The positions come from the map's geometry (32-pixel tiles, 100 pixels a
+// unit): the floor's top is row 6, y = 1.92; the wall's face is column 10 plus
+// half a tile, x = 3.36; the player is a 0.24 box whose object places its
+// centre at (0.52 + 0.12, 1.00 + 0.12). At rest on the floor its centre is at
+// 1.92 - 0.12 = 1.80, against the wall at 3.36 - 0.12 = 3.24, each less the
+// physics library's contact gap (under 0.02), so both print with one decimal
+// as 1.8 and 3.2. It walks from frame 70 at 2.5 units a second (the object's
+// property), so it reaches the wall by frame 70 + 2.6 / 2.5 * 60 < 133, and
+// stops walking at 165. Its jump at frame 170 sets its speed to -4; the ten
+// steps of 1/60 s before frame 180 (velocity then position, as the library
+// steps) raise it by (40 - 9.8 / 60 * 55) / 60 = 0.517, to y 1.3; it lands again
+// after 2 * 4 / 9.8 s, 49 frames, well before frame 240.
+//
+// The colliders take the Rigidbody rules: the script puts them on the layer
+// "ground", so a ray for that layer meets the floor's top at 1.92 and a ray for
+// "default" meets nothing.
+TEST(MapPlatformer, WalksOnCollidersAndSpawnsFromObjects) {
+  GameRunOptions options;
+  options.replay = "70;768,79\n165;769,79\n170;768,82\n172;769,82\n241;256\n";
+  const GameRun run = RunGame("maps_platformer", options);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "colliders ground static at 0.0, 0.0\n"
+            // An empty layer gives a body without collider, not the default box.
+            "decor collides false\n"
+            // The Cat objects have no template; the path has no class.
+            "spawned player from hero\n"
+            "resources/component_types/Level.lua:20: bad argument #1 to 'SpawnObjects' (no layer \"spawn\" in map "
+            "level (no layer is named \"spawn\"; did you mean \"spawns\"?))\n"
+            "resources/component_types/Level.lua:21: bad argument #1 to 'BuildColliders' (\"spawns\" is not a tile "
+            "layer)\n"
+            // Tiled's float, string, int and colour properties, by their types.
+            "hero speed 2.5 lives 3 (integer) tint #ff00ff00\n"
+            "frame 60: x 0.6 y 1.8\n"
+            // A ray down from the player meets the floor's top, on the colliders' layer only.
+            "ray hits ground at 1.92; nil on default\n"
+            "frame 160: x 3.2 y 1.8\n"
+            "frame 180: x 3.2 y 1.3\n"
+            "frame 240: x 3.2 y 1.8\n");
+  // One warning per class without a template, and one for a key the template lacks.
+  const std::string no_template =
+      "warning: map resources/maps/level.tmj: object 2: no template is named \"Cat\"; the existing ones are "
+      "\"Player\" (objects of class Cat are skipped)\n";
+  EXPECT_NE(run.err.find(no_template), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("Cat", run.err.find(no_template) + no_template.size()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("warning: map resources/maps/level.tmj: object 1: no component of template Player is "
+                         "named \"bdy\"; did you mean \"body\"? (property bdy.friction is skipped)\n"),
+            std::string::npos)
+      << run.err;
+}
+}  // namespace
+
+namespace {
+// A property a native component cannot take stops the game, as a scene
+// file's override does, naming the map, the object and the component.
+TEST(MapPlatformer, OverrideANativeComponentRefusesStopsTheGame) {
+  const std::filesystem::path map = std::filesystem::path(TROUPE_GAMES_DIR) / "maps_platformer/resources/maps/level.tmj";
+  std::string text = Slurp(map);
+  const size_t at = text.find("bdy.friction");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 12, "body.foo");
+  GameRunOptions options;
+  options.files["resources/maps/level.tmj"] = text;
+  const GameRun run = RunGame("maps_platformer", options);
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string error =
+      "error: map resources/maps/level.tmj, object 1, component \"body\" cannot take foo: ";
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "colliders ground static at 0.0, 0.0\n");
+  EXPECT_NE(run.out.find(error), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("spawned"), std::string::npos) << run.out;
+}
+}  // namespace
+
+namespace {
+// The second example game runs clean under recorded play (walking over the
+// hill, jumping), and its player, spawned from the map's object at
+// (64, 280) + 12, has landed on the floor by frame 25: the camera shows the
+// map one pixel for a pixel from the window's corner, and the floor's top is
+// row 10 of 32-pixel tiles, so the 24-pixel player image spans rows 296 to 320
+// (a pixel or two higher by the contact gap) and columns 64 to 88, above the grass.
+TEST(PlatformerExample, LandsItsPlayerAndPlaysClean) {
+  GameRunOptions options;
+  options.replay = "30;768,79\n100;768,82\n103;769,82\n160;768,82\n163;769,82\n220;769,79\n240;256\n";
+  const GameRun run = RunGame("../../examples/platformer", options);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  const Bitmap landed = LoadFrame(run, 25);
+  EXPECT_EQ(landed.At(76, 314), (Rgb{240, 140, 40}));
+  EXPECT_EQ(landed.At(76, 323), (Rgb{92, 170, 72}));
+  EXPECT_EQ(landed.At(76, 290), (Rgb{110, 170, 220}));
+}
 }  // namespace

@@ -1,10 +1,13 @@
 // The map reader on any bytes, as a TMX or a JSON map (the first byte
 // chooses) whose tileset files, whatever they are named, hold the same bytes:
-// it answers within the bounds of tile_map.h and every grid it gives is whole.
+// it answers within the bounds of tile_map.h and every grid it gives is whole;
+// the collision shapes of its tile layers stay within their bounds.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "tilemap/map_colliders.h"
 #include "tilemap/tile_map_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,5 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cells += layer.cells.size();
   }
   if (cells > kMaxMapCells) __builtin_trap();
+  std::vector<ColliderShape> shapes;
+  for (const MapLayer& layer : result.map.layers) {
+    if (layer.kind != LayerKind::Tiles) continue;
+    const bool made = LayerColliders(result.map, layer, shapes).empty();
+    if (shapes.size() > (made ? kMaxLayerColliders : 0)) __builtin_trap();
+    for (const ColliderShape& shape : shapes) {
+      if (!shape.circle && (shape.point_count < 3 || shape.point_count > kMaxColliderPoints)) __builtin_trap();
+    }
+  }
   return 0;
 }

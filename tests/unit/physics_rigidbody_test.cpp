@@ -431,6 +431,50 @@ TEST(PhysicsRigidbody, LayerThatIsNotOneNameIsRefused) {
 }
 
 // Motion setters wake a sleeping body only when they give it motion.
+// Shapes given as data (a map's colliders) replace the box: one collider
+// fixture each, none for what the physics library would refuse (it stops the
+// program on welded points or a polygon without area), and never on a dynamic body.
+TEST(PhysicsRigidbody, ListedShapesReplaceTheColliderLeavingOutUnusableOnes) {
+  const auto polygon = [](std::vector<b2Vec2> points) {
+    BodyShape shape;
+    shape.point_count = static_cast<int>(points.size());
+    for (size_t i = 0; i < points.size(); ++i) shape.points[i] = points[i];
+    return shape;
+  };
+  const auto circle = [](b2Vec2 center, float radius) {
+    BodyShape shape;
+    shape.circle = true;
+    shape.center = center;
+    shape.radius = radius;
+    return shape;
+  };
+  Rigidbody rb;
+  rb.x = -400.0f;
+  rb.body_type = "static";
+  rb.has_trigger = false;
+  rb.shapes = {polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}),
+               circle({2, 0}, 0.5f),
+               polygon({{0, 0}, {0.001f, 0}, {0, 1}}),        // two points weld
+               polygon({{0, 0}, {1, 1}, {2, 2}}),             // no area
+               polygon({{0, 0}, {1, 0}}),                     // too few points
+               polygon({{0, 0}, {NAN, 0}, {0, 1}}),           // not a number
+               polygon({{0, 0}, {3e36f, 0}, {0, 3e36f}}),     // its area overflows
+               circle({0, 0}, 0.0f)};
+  rb.OnStart();
+  ASSERT_NE(rb.body, nullptr);
+  ASSERT_EQ(FixtureCount(rb.body), 2);
+  for (const b2Fixture* f = rb.body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+    EXPECT_FALSE(f->IsSensor());
+    EXPECT_EQ(f->GetFilterData().categoryBits, 0x0004);
+  }
+  rb.OnDestroy();
+
+  Rigidbody moving;
+  moving.shapes = rb.shapes;
+  EXPECT_THROW(moving.OnStart(), std::runtime_error);
+  EXPECT_EQ(moving.body, nullptr);
+}
+
 TEST(PhysicsRigidbody, SleepingBodiesWakeOnlyForMotion) {
   Rigidbody rb;
   rb.x = -50.0f;

@@ -136,8 +136,10 @@ TEST_F(TextCacheTest, BudgetEvictsLeastRecentlyDrawnAndRedrawsTheSame) {
     const auto* pixels = static_cast<const Uint8*>(surface_->pixels);
     return std::string(pixels, pixels + surface_->pitch * surface_->h);
   };
+  ReloadFonts();  // drops every text, the last drawn too: earlier tests in this process left some
+  ASSERT_EQ(TextTextureCount(), 0u);
   const std::string first = draw("one");
-  const size_t one_text = TextTextureBytes();  // the only texture so far in this process
+  const size_t one_text = TextTextureBytes();  // the only texture now
   ASSERT_GT(one_text, 0u);
   SetTextTextureBudget(one_text * 2);  // room for about two texts of this size
 

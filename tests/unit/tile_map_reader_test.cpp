@@ -3,6 +3,7 @@
 // Encoded payloads were made with Python's base64, zlib and gzip modules; the
 // example maps are Tiled's own, converted to JSON by Tiled.
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -114,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EncodingCase{"tmx_csv", "resources/maps/m.tmx", TmxMap(R"(encoding="csv")", kCsv)},
         EncodingCase{"tmx_base64", "resources/maps/m.tmx", TmxMap(R"(encoding="base64")", kBase64)},
+        // Tiled puts TMX data on a line of its own, indented.
+        EncodingCase{"tmx_base64_between_blanks", "resources/maps/m.tmx",
+                     TmxMap(R"(encoding="base64")", std::string("\n   ") + kBase64 + "\n  ")},
         EncodingCase{"tmx_zlib", "resources/maps/m.tmx", TmxMap(R"(encoding="base64" compression="zlib")", kZlib)},
         EncodingCase{"tmx_gzip", "resources/maps/m.tmx", TmxMap(R"(encoding="base64" compression="gzip")", kGzip)},
         EncodingCase{"tmx_xml_tiles", "resources/maps/m.tmx",
@@ -136,18 +140,10 @@ std::string Zlib(size_t zero_bytes) {
   std::string packed(size, '\0');
   compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 9);
   packed.resize(size);
-  // base64 by hand is what the reader undoes; here the library's own is not at hand.
-  static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  for (size_t i = 0; i < packed.size(); i += 3) {
-    uint32_t n = uint32_t(uint8_t(packed[i])) << 16;
-    if (i + 1 < packed.size()) n |= uint32_t(uint8_t(packed[i + 1])) << 8;
-    if (i + 2 < packed.size()) n |= uint8_t(packed[i + 2]);
-    text += digits[n >> 18 & 63];
-    text += digits[n >> 12 & 63];
-    text += i + 1 < packed.size() ? digits[n >> 6 & 63] : '=';
-    text += i + 2 < packed.size() ? digits[n & 63] : '=';
-  }
+  std::string text(sodium_base64_ENCODED_LEN(packed.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(packed.data()), packed.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  text.pop_back();  // its terminating NUL
   return text;
 }
 
@@ -194,6 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadMapCase{"zstd", "resources/maps/m.tmj", TmjMap(R"("encoding":"base64","compression":"zstd","data":"KLUv")"),
                    "zstd-compressed tile data is not supported: save the map with zlib, gzip or no compression"},
         BadMapCase{"not_base64", "resources/maps/m.tmx", TmxMap(R"(encoding="base64")", "AQ*A"), "not valid base64"},
+        BadMapCase{"base64_after_padding", "resources/maps/m.tmx",
+                   TmxMap(R"(encoding="base64" compression="zlib")", std::string(kZlib) + "AAAA"), "not valid base64"},
+        BadMapCase{"base64_without_padding", "resources/maps/m.tmx",
+                   TmxMap(R"(encoding="base64" compression="zlib")", std::string(kZlib).substr(0, std::string(kZlib).size() - 2)),
+                   "not valid base64"},
+        BadMapCase{"base64_with_nul", "resources/maps/m.tmj",
+                   TmjMap(R"("encoding":"base64","data":"AQAA\u0000AAIAAIADAABABAAAIAAAAAABAADg")"),
+                   "not valid base64"},
         BadMapCase{"huge_layer", "resources/maps/m.tmx",
                    std::string(R"(<map orientation="orthogonal" width="3" height="2" tilewidth="16" tileheight="16"><layer name="a" width="100000" height="100000"><data encoding="csv">1</data></layer></map>)"),
                    "the map is too large: its tile layers may hold at most 33554432 tiles in all"},

@@ -3,6 +3,7 @@ PlayerController = { speed = 3, jump_speed = 5, grounded = false }
 
 function PlayerController:OnStart()
   self.body = self.actor:GetComponent("Rigidbody")
+  self.sprite = self.actor:GetComponent("Sprite")
   Event.Subscribe("crate_hit", self, self.OnCrateHit)
   self.flash = 0
 end
@@ -15,6 +16,10 @@ function PlayerController:OnUpdate()
   if Input.GetKey("left") or Input.GetKey("a") then direction = direction - 1 end
   if Input.GetKey("right") or Input.GetKey("d") then direction = direction + 1 end
   velocity.x = direction * self.speed
+  -- The sprite runs after this component (its key sorts after ours), so it
+  -- shows this frame's steps.
+  self.sprite.walking = direction ~= 0
+  if direction ~= 0 then self.sprite.facing = direction end
   if self.grounded and (Input.GetKeyDown("space") or Input.GetKeyDown("up") or Input.GetKeyDown("w")) then
     velocity.y = -self.jump_speed
     self.grounded = false
