@@ -19,7 +19,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 # Source packages, in build order (each finds those before it in the prefix).
 PACKAGES=(zlib freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer lua5.4 box2d libphysfs
-  tinyxml2 libzip)
+  tinyxml2 libzip libsodium)
 
 say() { echo "build-web-deps: $*" >&2; }
 
@@ -218,6 +218,16 @@ build_libzip() {
     -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
     -DBUILD_DOC=OFF -DZLIB_ROOT="$PREFIX" \
     -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8 -DHAVE_SIZEOF_SIZE_T=TRUE -DSIZEOF_SIZE_T=4
+}
+
+# Base64 for maps; the web has no CPU features to probe and no threads.
+build_libsodium() {
+  cd "$1" &&
+    autoreconf -fi &&
+    emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$PREFIX" --disable-shared \
+      --enable-static --disable-asm --disable-ssp --disable-pie --without-pthreads &&
+    emmake make -j "$JOBS" &&
+    emmake make install
 }
 
 for p in "${PACKAGES[@]}"; do
