@@ -84,6 +84,7 @@ struct Tileset {
   uint32_t first_gid = 1;
   std::string name;
   std::string class_name;
+  std::string source;  // the tileset file it was read from; empty when the map holds it
   int tile_width = 0, tile_height = 0;
   int spacing = 0, margin = 0;
   int tile_count = 0, columns = 0;

@@ -151,7 +151,7 @@ int CheckRange(int64_t value, int64_t low, int64_t high, const char* what) {
 
 bool IsXmlMapFile(std::string_view path) {
   const std::string extension = LowerExtension(path);
-  return extension == ".tmx" || extension == ".tsx";
+  return extension == ".tmx" || extension == ".tsx" || extension == ".tx";
 }
 
 Tileset ReadTilesetFile(MapParse& parse, const std::string& path, uint32_t first_gid) {
@@ -161,6 +161,7 @@ Tileset ReadTilesetFile(MapParse& parse, const std::string& path, uint32_t first
   parse.bytes_left -= text->size();
   Tileset tileset;
   tileset.first_gid = first_gid;
+  tileset.source = path;
   try {
     if (IsXmlMapFile(path)) {
       ReadTsxTileset(parse, path, *text, tileset);
@@ -171,6 +172,61 @@ Tileset ReadTilesetFile(MapParse& parse, const std::string& path, uint32_t first
     throw MapFormatError("tileset " + path + ": " + error.what());
   }
   return tileset;
+}
+
+namespace {
+// A template numbers its tile through its own reference to a tileset file;
+// the map numbers that file's tiles from its own first id.
+uint32_t MapGidOfTemplateTile(const MapParse& parse, uint32_t gid, const TemplateTileset& tileset) {
+  const uint32_t id = gid & kGidMask;
+  const auto same = std::find_if(parse.map->tilesets.begin(), parse.map->tilesets.end(),
+                                 [&](const Tileset& candidate) { return candidate.source == tileset.source; });
+  if (tileset.source.empty() || same == parse.map->tilesets.end()) {
+    throw MapFormatError("its tile is in a tileset the map does not name");
+  }
+  if (id < tileset.first_gid || (same->tile_count > 0 && id - tileset.first_gid >= uint32_t(same->tile_count)) ||
+      id - tileset.first_gid > kGidMask - same->first_gid) {
+    throw MapFormatError("its tile id " + std::to_string(id) + " is not in its tileset");
+  }
+  return (same->first_gid + (id - tileset.first_gid)) | (gid & ~kGidMask);
+}
+}  // namespace
+
+const MapObject* ObjectTemplate(MapParse& parse, const std::string& from, std::string_view reference) {
+  const std::string path = ResolveMapPath(from, reference);
+  auto [entry, fresh] = parse.templates.try_emplace(path);
+  if (!fresh) return entry->second ? &*entry->second : nullptr;
+  try {
+    const std::optional<std::string> text = parse.read_file(path);
+    if (!text) throw MapFormatError("it is missing");
+    if (text->size() > parse.bytes_left) throw MapFormatError("the files the map names are too large in all");
+    parse.bytes_left -= text->size();
+    MapObject object;
+    TemplateTileset tileset;
+    if (IsXmlMapFile(path)) {
+      ReadTxTemplate(path, *text, object, tileset);
+    } else {
+      ReadJsonTemplate(path, *text, object, tileset);
+    }
+    if (object.gid != 0) object.gid = MapGidOfTemplateTile(parse, object.gid, tileset);
+    entry->second = std::move(object);
+  } catch (const MapFormatError& error) {
+    parse.warnings.push_back("the object template " + path + " cannot be used (" + error.what() +
+                             "); the objects made from it keep only their own fields");
+  }
+  return entry->second ? &*entry->second : nullptr;
+}
+
+void OverrideProperties(MapProperties& properties, MapProperties own) {
+  for (MapProperty& property : own) {
+    const auto same = std::find_if(properties.begin(), properties.end(),
+                                   [&](const MapProperty& kept) { return kept.name == property.name; });
+    if (same != properties.end()) {
+      *same = std::move(property);
+    } else {
+      properties.push_back(std::move(property));
+    }
+  }
 }
 
 void FinishTileset(MapParse& parse, Tileset& tileset, const std::string& path) {
@@ -204,6 +260,7 @@ MapReadResult ReadTileMap(const std::string& path, const MapFileReader& read_fil
                           const ImageSizeReader& image_size) {
   MapReadResult result;
   MapParse parse{read_file, image_size, result.warnings};
+  parse.map = &result.map;
   try {
     const std::optional<std::string> text = read_file(path);
     if (!text) throw MapFormatError("cannot read the file");
