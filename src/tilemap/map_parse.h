@@ -54,6 +54,7 @@ MapColor ParseMapColor(std::string_view text, const char* what);
 ColorKey ParseColorKey(std::string_view text);
 MapOrientation ParseOrientation(std::string_view text);
 PropertyKind ParsePropertyKind(std::string_view text);
+ObjectAlignment ParseObjectAlignment(std::string_view text);
 // Takes `cells` from the map's budget, or throws "too large".
 void TakeCells(MapParse& parse, int64_t width, int64_t height, const std::string& layer);
 // An integer that must lie within [low, high].

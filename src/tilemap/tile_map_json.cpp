@@ -259,6 +259,7 @@ void ReadLayers(MapParse& parse, const Json& holder, const std::string& path, bo
     } else if (type == "objectgroup") {
       layer.kind = LayerKind::Objects;
       layer.objects = ReadObjects(parse, json, path);
+      layer.draw_in_index_order = String(json, "draworder") == "index";
     } else if (type == "imagelayer") {
       layer.kind = LayerKind::Image;
       const std::string image = String(json, "image");
@@ -300,6 +301,7 @@ void ReadTilesetValue(MapParse& parse, const std::string& path, const Json& json
     tileset.offset_x = static_cast<int>(CheckRange(Integer(*offset, "x"), -(1 << 16), 1 << 16, "tile offset"));
     tileset.offset_y = static_cast<int>(CheckRange(Integer(*offset, "y"), -(1 << 16), 1 << 16, "tile offset"));
   }
+  tileset.object_alignment = ParseObjectAlignment(String(json, "objectalignment"));
   tileset.properties = Properties(json, path);
   if (const Json* tiles = Array(json, "tiles")) {
     for (const Json& entry : tiles->GetArray()) {

@@ -1,6 +1,7 @@
 #include "tilemap/tile_map_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "base/game_folder.h"
@@ -44,6 +45,24 @@ void ClearUnknownGids(TileMap& map, std::vector<std::string>& warnings) {
       }
       if (!tile.animation.empty()) tileset.animated = true;
     }
+  }
+}
+
+// What each object layer draws: its visible tile objects, in their order.
+// One whose place or size is no finite number draws nothing.
+void ListTileObjects(TileMap& map) {
+  for (MapLayer& layer : map.layers) {
+    for (uint32_t i = 0; i < layer.objects.size(); ++i) {
+      const MapObject& object = layer.objects[i];
+      const bool finite = std::isfinite(object.x) && std::isfinite(object.y) && std::isfinite(object.width) &&
+                          std::isfinite(object.height) && std::isfinite(object.rotation);
+      if (object.shape == ObjectShape::Tile && object.visible && (object.gid & kGidMask) != 0 && finite) {
+        layer.tile_objects.push_back(i);
+      }
+    }
+    if (layer.draw_in_index_order) continue;
+    std::stable_sort(layer.tile_objects.begin(), layer.tile_objects.end(),
+                     [&](uint32_t a, uint32_t b) { return layer.objects[a].y < layer.objects[b].y; });
   }
 }
 }  // namespace
@@ -117,6 +136,20 @@ MapOrientation ParseOrientation(std::string_view text) {
   if (text == "isometric") return MapOrientation::Isometric;
   throw MapFormatError("unsupported orientation \"" + std::string(text) +
                        "\": maps must be orthogonal or isometric");
+}
+
+ObjectAlignment ParseObjectAlignment(std::string_view text) {
+  static constexpr std::pair<std::string_view, ObjectAlignment> kNames[] = {
+      {"", ObjectAlignment::Unspecified},        {"unspecified", ObjectAlignment::Unspecified},
+      {"topleft", ObjectAlignment::TopLeft},     {"top", ObjectAlignment::Top},
+      {"topright", ObjectAlignment::TopRight},   {"left", ObjectAlignment::Left},
+      {"center", ObjectAlignment::Center},       {"right", ObjectAlignment::Right},
+      {"bottomleft", ObjectAlignment::BottomLeft}, {"bottom", ObjectAlignment::Bottom},
+      {"bottomright", ObjectAlignment::BottomRight}};
+  for (const auto& [name, alignment] : kNames) {
+    if (name == text) return alignment;
+  }
+  throw MapFormatError("unknown object alignment \"" + std::string(text) + "\"");
 }
 
 PropertyKind ParsePropertyKind(std::string_view text) {
@@ -276,6 +309,7 @@ MapReadResult ReadTileMap(const std::string& path, const MapFileReader& read_fil
                 [](const TileInfo& a, const TileInfo& b) { return a.id < b.id; });
     }
     ClearUnknownGids(result.map, result.warnings);
+    ListTileObjects(result.map);
   } catch (const MapFormatError& error) {
     result.map = TileMap{};
     result.error = error.what();

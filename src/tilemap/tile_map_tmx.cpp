@@ -263,6 +263,7 @@ void ReadLayers(MapParse& parse, const Element& holder, const std::string& path,
     } else if (type == "objectgroup") {
       layer.kind = LayerKind::Objects;
       layer.objects = ReadObjects(parse, *element, path);
+      layer.draw_in_index_order = Text(*element, "draworder") == "index";
     } else {
       layer.kind = LayerKind::Image;
       if (const Element* image = element->FirstChildElement("image")) {
@@ -303,6 +304,7 @@ void ReadTilesetElement(MapParse& parse, const std::string& path, const Element&
     tileset.offset_x = CheckRange(Integer(*offset, "x"), -(1 << 16), 1 << 16, "tile offset");
     tileset.offset_y = CheckRange(Integer(*offset, "y"), -(1 << 16), 1 << 16, "tile offset");
   }
+  tileset.object_alignment = ParseObjectAlignment(Text(element, "objectalignment"));
   tileset.properties = Properties(element, path);
   for (const Element* entry = element.FirstChildElement("tile"); entry != nullptr;
        entry = entry->NextSiblingElement("tile")) {

@@ -217,6 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadMapCase{"hexagonal", "resources/maps/m.tmj",
                    R"({"orientation":"hexagonal","width":1,"height":1,"tilewidth":16,"tileheight":16})",
                    "unsupported orientation \"hexagonal\""},
+        BadMapCase{"unknown_object_alignment", "resources/maps/m.tmj",
+                   R"({"orientation":"orthogonal","width":1,"height":1,"tilewidth":16,"tileheight":16,"tilesets":[{"firstgid":1,"name":"t","tilewidth":16,"tileheight":16,"tilecount":1,"columns":1,"image":"t.png","imagewidth":16,"imageheight":16,"objectalignment":"middle"}]})",
+                   "unknown object alignment \"middle\""},
         BadMapCase{"bad_xml", "resources/maps/m.tmx", "<map><layer></map>", "not valid XML"},
         BadMapCase{"bad_json", "resources/maps/m.tmj", "{\"width\":", "not valid JSON"},
         BadMapCase{"wrong_type", "resources/maps/m.tmj", R"({"orientation":"orthogonal","width":"3"})", "\"width\" must be an integer"},
@@ -290,6 +293,44 @@ TEST(TileMapReader, InfiniteMapChunksJoinIntoOneGrid) {
   EXPECT_EQ(layer.height, 4);
   EXPECT_EQ(layer.cells, (std::vector<uint32_t>{1, 2, 0, 0, 0, 0, 0, 0, 3, 0, 0, 4}));
 }
+
+// The tile objects an object layer draws: the visible ones, by y, or in the
+// file's order when its draw order is "index"; and the tileset's alignment.
+struct TileObjectsCase {
+  const char* name;
+  std::string path;
+  std::string text;
+};
+void PrintTo(const TileObjectsCase& c, std::ostream* os) { *os << c.name; }
+
+class TileObjects : public testing::TestWithParam<TileObjectsCase> {};
+
+TEST_P(TileObjects, AreListedInDrawingOrder) {
+  const TileObjectsCase& c = GetParam();
+  const MapReadResult result = Read(c.path, WithTilesets({{c.path, c.text}}));
+  ASSERT_EQ(result.error, "");
+  ASSERT_EQ(result.map.layers.size(), 2u);
+  // Tiles at y 30 and 10, a rectangle, a hidden tile, a tile at y 20.
+  EXPECT_EQ(result.map.layers[0].tile_objects, (std::vector<uint32_t>{1, 4, 0}));
+  EXPECT_EQ(result.map.layers[1].tile_objects, (std::vector<uint32_t>{0, 1, 4}));
+  EXPECT_EQ(result.map.tilesets[0].object_alignment, ObjectAlignment::Unspecified);
+  EXPECT_EQ(result.map.tilesets[1].object_alignment, ObjectAlignment::TopLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TileMapReader, TileObjects,
+    testing::Values(
+        TileObjectsCase{"tmx", "resources/maps/m.tmx", R"(<map orientation="orthogonal" width="1" height="1" tilewidth="16" tileheight="16">
+ <tileset firstgid="1" source="ground.tsx"/>
+ <tileset firstgid="9" name="top" tilewidth="16" tileheight="16" tilecount="1" columns="1" objectalignment="topleft"><image source="t.png" width="16" height="16"/></tileset>
+ <objectgroup name="by y"><object id="1" gid="1" y="30"/><object id="2" gid="2" y="10"/><object id="3" y="0"/><object id="4" gid="1" y="5" visible="0"/><object id="5" gid="9" y="20"/></objectgroup>
+ <objectgroup name="in order" draworder="index"><object id="6" gid="1" y="30"/><object id="7" gid="2" y="10"/><object id="8" y="0"/><object id="9" gid="1" y="5" visible="0"/><object id="10" gid="9" y="20"/></objectgroup>
+</map>)"},
+        TileObjectsCase{"tmj", "resources/maps/m.tmj", R"({"orientation":"orthogonal","width":1,"height":1,"tilewidth":16,"tileheight":16,
+ "tilesets":[{"firstgid":1,"source":"ground.tsj"},{"firstgid":9,"name":"top","tilewidth":16,"tileheight":16,"tilecount":1,"columns":1,"image":"t.png","imagewidth":16,"imageheight":16,"objectalignment":"topleft"}],
+ "layers":[{"name":"by y","type":"objectgroup","draworder":"topdown","objects":[{"id":1,"gid":1,"y":30},{"id":2,"gid":2,"y":10},{"id":3,"y":0},{"id":4,"gid":1,"y":5,"visible":false},{"id":5,"gid":9,"y":20}]},
+  {"name":"in order","type":"objectgroup","draworder":"index","objects":[{"id":6,"gid":1,"y":30},{"id":7,"gid":2,"y":10},{"id":8,"y":0},{"id":9,"gid":1,"y":5,"visible":false},{"id":10,"gid":9,"y":20}]}]})"}),
+    [](const testing::TestParamInfo<TileObjectsCase>& info) { return std::string(info.param.name); });
 
 // Objects made from object templates start from the template's object: its
 // tile numbered as the map numbers the template's tileset, its properties
