@@ -61,8 +61,11 @@ void ListTileObjects(TileMap& map) {
       }
     }
     if (layer.draw_in_index_order) continue;
-    std::stable_sort(layer.tile_objects.begin(), layer.tile_objects.end(),
-                     [&](uint32_t a, uint32_t b) { return layer.objects[a].y < layer.objects[b].y; });
+    // By y, ties in the file's order.
+    std::sort(layer.tile_objects.begin(), layer.tile_objects.end(), [&](uint32_t a, uint32_t b) {
+      const float y_a = layer.objects[a].y, y_b = layer.objects[b].y;
+      return y_a < y_b || (y_a == y_b && a < b);
+    });
   }
 }
 }  // namespace
