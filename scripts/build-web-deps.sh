@@ -3,21 +3,25 @@
 # from Debian's own source packages (emscripten's ports would be downloaded,
 # which this build never does). Static libraries only, installed into a cache
 # outside the checkout, keyed by the emscripten version, the source packages'
-# versions and this script, so a second build finds them all and takes seconds.
+# versions and RECIPE, so a second build finds them all and takes seconds.
 #
 # Prints the cache folder (the prefix CMake builds against) on standard output;
 # progress goes to standard error and each package's log beside its build.
 set -euo pipefail
 
 JOBS=${JOBS:-2}
+# Raise when a package's build flags change: the cache key changes with it.
+RECIPE=1
 CACHE_ROOT=${TROUPE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/troupe-web}
 # Debian's emscripten runs its JavaScript tools with acorn from Debian's node
 # modules; a node from elsewhere does not look there by itself.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 # Source packages, in build order (each finds those before it in the prefix).
+# No PhysicsFS: no mirror here serves its source, and the web build reads game
+# archives with libzip instead.
 PACKAGES=(zlib freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer lua5.4 box2d
-  tinyxml2 libzip)
+  tinyxml2 libzip libsodium)
 
 say() { echo "build-web-deps: $*" >&2; }
 
@@ -79,15 +83,18 @@ fetch_source() {
   if (cd "$dir" && apt-get source -qq "$1=$2" >/dev/null 2>"$dir/apt-get.log"); then
     touch "$dir/.unpacked"
   else
-    say "cannot fetch $1 $2: $(grep -m1 '^E:' "$dir/apt-get.log")"
+    FETCH_ERROR[$1]="apt-get source $1=$2: $(grep -m1 '^E:' "$dir/apt-get.log")"
     rm -rf "$dir"
     return 1
   fi
 }
 
 # The newest version already unpacked, else the newest the mirrors serve (a
-# security update may be listed before its source reaches the mirror).
-declare -A VERSION
+# security update may be listed before its source reaches the mirror). One
+# that no mirror serves keeps its listed version, for the key, and is reported
+# once the others are built.
+declare -A VERSION FETCH_ERROR
+unavailable=()
 mkdir -p "$CACHE_ROOT/sources"
 for p in "${PACKAGES[@]}"; do
   mapfile -t versions < <(source_versions "$p")
@@ -100,37 +107,44 @@ for p in "${PACKAGES[@]}"; do
       if fetch_source "$p" "$v"; then VERSION[$p]=$v; break; fi
     done
   fi
-  [ -n "${VERSION[$p]:-}" ] || { say "no version of $p could be fetched"; exit 1; }
+  if [ -z "${VERSION[$p]:-}" ]; then
+    VERSION[$p]=${versions[0]}
+    unavailable+=("$p")
+  fi
 done
 
-key_text="$(emcc --version | head -n 1)"
+key_text="$(emcc --version | head -n 1) recipe=$RECIPE"
 for p in "${PACKAGES[@]}"; do key_text+=" $p=${VERSION[$p]}"; done
-key_text+=" $(sha256sum "$0" | cut -c1-64)"
+
 KEY=$(echo "$key_text" | sha256sum | cut -c1-16)
 PREFIX="$CACHE_ROOT/$KEY"
 mkdir -p "$PREFIX/built" "$PREFIX/logs" "$CACHE_ROOT/work"
 echo "$key_text" > "$PREFIX/key.txt"
+
+# Each build function runs as the condition of an `if`, where `set -e` does not
+# hold: every step is chained with && instead.
 
 # Every CMake project alike: static, release, finding earlier packages in the prefix.
 cmake_build() {
   local src=$1 build=$2; shift 2
   emcmake cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
-    -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "$@"
-  cmake --build "$build" -j "$JOBS"
-  cmake --install "$build"
+    -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "$@" &&
+    cmake --build "$build" -j "$JOBS" &&
+    cmake --install "$build"
 }
 
 build_zlib() {
-  cd "$1"
-  emconfigure ./configure --static --prefix="$PREFIX"
-  emmake make -j "$JOBS" libz.a
-  emmake make install
+  cd "$1" &&
+    emconfigure ./configure --static --prefix="$PREFIX" &&
+    emmake make -j "$JOBS" libz.a &&
+    emmake make install
 }
 
+# With zlib from the prefix: its own copy would clash with it at the link.
 build_freetype() {
-  cmake_build "$1" "$2" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  cmake_build "$1" "$2" -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$PREFIX" -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
 build_libsdl2() {
@@ -159,49 +173,63 @@ build_libsdl2-mixer() {
 # Lua compiled as C++, errors unwinding as exceptions (Debian's patches keep its
 # C API unmangled), as Debian's liblua5.4-c++ is, under the same pkg-config name.
 build_lua5.4() {
-  local src=$1/src build=$2 objects=()
-  mkdir -p "$build" "$PREFIX/include/lua5.4" "$PREFIX/lib/pkgconfig"
+  local src=$1/src build=$2 file objects=() compiling=()
+  mkdir -p "$build" "$PREFIX/include/lua5.4" "$PREFIX/lib/pkgconfig" || return 1
+  # Debian's luaconf.h names the C module folders by this header, which its
+  # packaging writes (the engine loads no C modules).
+  printf '#define DEB_HOST_MULTIARCH "wasm32-emscripten"\n' > "$src/lua5.4-deb-multiarch.h" || return 1
   for file in "$src"/*.c; do
     case "$(basename "$file")" in lua.c | luac.c) continue ;; esac
     objects+=("$build/$(basename "${file%.c}").o")
     em++ -x c++ -O2 -fexceptions -DLUA_COMPAT_5_3 -DLUA_USE_POSIX -c "$file" -o "${objects[-1]}" &
-    if (( ${#objects[@]} % JOBS == 0 )); then wait; fi
+    compiling+=($!)
+    if [ ${#compiling[@]} -ge "$JOBS" ]; then
+      wait "${compiling[0]}" || return 1
+      compiling=("${compiling[@]:1}")
+    fi
   done
-  wait
-  emar rcs "$PREFIX/lib/liblua5.4-c++.a" "${objects[@]}"
-  cp "$src"/{lua.h,luaconf.h,lualib.h,lauxlib.h,lua.hpp} "$PREFIX/include/lua5.4/"
-  cat > "$PREFIX/lib/pkgconfig/lua5.4-c++.pc" <<EOF
-Name: Lua
-Description: Lua language engine, compiled as C++
-Version: ${VERSION[lua5.4]%%-*}
-Libs: -L$PREFIX/lib -llua5.4-c++
-Cflags: -I$PREFIX/include/lua5.4
-EOF
+  for pid in "${compiling[@]}"; do wait "$pid" || return 1; done
+  emar rcs "$PREFIX/lib/liblua5.4-c++.a" "${objects[@]}" &&
+    cp "$src"/{lua.h,luaconf.h,lualib.h,lauxlib.h,lua.hpp,lua5.4-deb-multiarch.h} "$PREFIX/include/lua5.4/"
 }
 
+# A fixture's user data is 64 bits wide as on 64-bit machines (the engine keeps
+# an actor and its collision layers there), not wasm32's pointer width.
 build_box2d() {
-  cmake_build "$1" "$2" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
+  sed -i '/struct B2_API b2FixtureUserData/,/};/ s/uintptr_t pointer;/uint64_t pointer;/' \
+    "$1/include/box2d/b2_settings.h" &&
+    grep -q 'uint64_t pointer;' "$1/include/box2d/b2_settings.h" &&
+    cmake_build "$1" "$2" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
     -DBOX2D_BUILD_DOCS=OFF
-}
-
-build_libphysfs() {
-  cmake_build "$1" "$2" -DPHYSFS_BUILD_SHARED=OFF -DPHYSFS_BUILD_STATIC=ON \
-    -DPHYSFS_BUILD_TEST=OFF -DPHYSFS_BUILD_DOCS=OFF
 }
 
 build_tinyxml2() {
   cmake_build "$1" "$2" -Dtinyxml2_BUILD_TESTING=OFF -DBUILD_TESTING=OFF
 }
 
+# CMake's type size check cannot read emcc's output (it finds 9 bytes): the
+# sizes of wasm32 are given instead.
 build_libzip() {
   cmake_build "$1" "$2" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
     -DENABLE_GNUTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
     -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
-    -DBUILD_DOC=OFF -DZLIB_ROOT="$PREFIX"
+    -DBUILD_DOC=OFF -DZLIB_ROOT="$PREFIX" \
+    -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8 -DHAVE_SIZEOF_SIZE_T=TRUE -DSIZEOF_SIZE_T=4
+}
+
+# Base64 for maps; the web has no CPU features to probe and no threads.
+build_libsodium() {
+  cd "$1" &&
+    autoreconf -fi &&
+    emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$PREFIX" --disable-shared \
+      --enable-static --disable-asm --disable-ssp --disable-pie --without-pthreads &&
+    emmake make -j "$JOBS" &&
+    emmake make install
 }
 
 for p in "${PACKAGES[@]}"; do
   [ -f "$PREFIX/built/$p" ] && continue
+  [[ " ${unavailable[*]} " == *" $p "* ]] && continue
   src=$(find "$(source_dir "$p" "${VERSION[$p]}")" -mindepth 1 -maxdepth 1 -type d)
   build="$CACHE_ROOT/work/$KEY/$p"
   log="$PREFIX/logs/$p.log"
@@ -219,4 +247,34 @@ for p in "${PACKAGES[@]}"; do
   touch "$PREFIX/built/$p"
   say "built $p in $((SECONDS - start)) s"
 done
+# Header-only libraries as the machine's own packages (libglm-dev,
+# rapidjson-dev) install them, copied afresh: they follow those packages.
+for folder in glm rapidjson; do
+  rm -rf "${PREFIX:?}/include/$folder" && cp -a "/usr/include/$folder" "$PREFIX/include/"
+done
+
+# pkg-config files where the static builds install none, as the engine's
+# build finds every library (a static library's own dependencies are Requires).
+upstream_version() { local v=${VERSION[$1]#*:}; v=${v%%-*}; echo "${v%%+*}"; }
+write_pc_file() {  # NAME PACKAGE REQUIRES LIBS [INCLUDE_SUBDIR]
+  [ -f "$PREFIX/built/$2" ] || return 0
+  cat > "$PREFIX/lib/pkgconfig/$1.pc" <<EOF
+Name: $1
+Description: $1, built for the web
+Version: $(upstream_version "$2")
+Requires: $3
+Libs: -L$PREFIX/lib $4
+Cflags: -I$PREFIX/include${5:+/$5}
+EOF
+}
+write_pc_file SDL2_image libsdl2-image sdl2 -lSDL2_image SDL2
+write_pc_file SDL2_ttf libsdl2-ttf "sdl2 freetype2" -lSDL2_ttf SDL2
+write_pc_file SDL2_mixer libsdl2-mixer sdl2 -lSDL2_mixer SDL2
+# Lua compiled as C++, under the name of Debian's liblua5.4-c++.
+write_pc_file lua5.4-c++ lua5.4 "" -llua5.4-c++ lua5.4
+
+if [ ${#unavailable[@]} -gt 0 ]; then
+  for p in "${unavailable[@]}"; do say "cannot build $p: ${FETCH_ERROR[$p]}"; done
+  exit 1
+fi
 echo "$PREFIX"

@@ -14,9 +14,10 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool
   tiled
-  # make web: emcc, the acorn module its JavaScript tools load, and
-  # dpkg-source for the Debian source packages of the web's libraries.
-  emscripten node-acorn dpkg-dev
+  # make web: emcc, the acorn module its JavaScript tools load, dpkg-source
+  # for the Debian source packages of the web's libraries, and autotools for
+  # the one whose source has no configure script (libsodium).
+  emscripten node-acorn dpkg-dev autoconf automake libtool
   # The browser test of the web build: headless Chromium, and python3 for its
   # server.
   chromium python3

@@ -26,6 +26,7 @@ class Engine {
 bool DispatchEvent(const SDL_Event& event);
 
 // What `troupe` does with no arguments: runs the game in the current folder and
-// leaves through the one exit path. In a browser the frames run from its
-// animation callbacks (app/browser_loop) once this has returned to the page.
+// leaves through the one exit path. In a browser it hands the frames to the
+// browser's animation callbacks (app/browser_loop) and gives the page back its
+// control without returning.
 [[noreturn]] void RunGameAndExit();

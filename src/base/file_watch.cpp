@@ -1,5 +1,19 @@
 #include "base/file_watch.h"
 
+#ifdef __EMSCRIPTEN__
+// A page's files change only when the page changes them: a browser has
+// nothing like inotify to tell.
+FileWatch::~FileWatch() = default;
+
+bool FileWatch::Start(const std::string&, std::string& error) {
+  error = "a browser cannot watch files";
+  return false;
+}
+
+void FileWatch::WatchFolder(const std::string&) {}
+
+void FileWatch::Poll(std::vector<std::string>&) {}
+#else
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -69,3 +83,4 @@ void FileWatch::Poll(std::vector<std::string>& changed) {
     }
   }
 }
+#endif

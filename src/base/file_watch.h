@@ -25,6 +25,6 @@ class FileWatch {
 
  private:
   void WatchFolder(const std::string& folder);
-  int fd_ = -1;
+  [[maybe_unused]] int fd_ = -1;  // the web build watches nothing
   std::unordered_map<int, std::string> folders_;  // by watch descriptor
 };

@@ -6,7 +6,7 @@
 namespace {
 // A page opens a URL in a new tab, without handing it our page (noopener).
 EM_JS(void, OpenInNewTab, (const char* url), {
-  if (typeof window !== 'undefined') window.open(UTF8ToString(url), '_blank', 'noopener');
+  if (typeof window !== "undefined") window.open(UTF8ToString(url), "_blank", "noopener");
 });
 }  // namespace
 

@@ -13,7 +13,9 @@
 
 namespace Helper {
 namespace {
+#ifndef __EMSCRIPTEN__
 constexpr Uint32 kFrameMilliseconds = 16;
+#endif
 
 std::string frames_directory = GameFolder::kFramesFolder;
 // The golden-frame check saves only the frames it compares. Empty: every frame.

@@ -13,9 +13,11 @@
 #include "physics/rigidbody.h"
 
 namespace {
-// Fixture user data: the actor in the low 32 bits, the layer masks above.
-static_assert(sizeof(uintptr_t) >= 8, "fixture user data holds an actor id and two layer masks");
-constexpr uintptr_t kActorBits = 0xFFFFFFFFu;
+// Fixture user data: the actor in the low 32 bits, the layer masks above (the
+// web build widens Box2D's field to 64 bits, as it is natively).
+static_assert(sizeof(b2FixtureUserData::pointer) >= 8,
+              "fixture user data holds an actor id and two layer masks");
+constexpr uint64_t kActorBits = 0xFFFFFFFFu;
 constexpr int kLayerShift = 32;
 constexpr int kCollidesWithShift = 48;
 
@@ -171,25 +173,25 @@ void DeliverContact(ActorId actor, ContactEvent event, const CollisionInfo& info
 }
 
 namespace {
-uintptr_t FixtureDataOf(const b2Fixture* fixture) {
+uint64_t FixtureDataOf(const b2Fixture* fixture) {
   return const_cast<b2Fixture*>(fixture)->GetUserData().pointer;
 }
 }  // namespace
 
-uintptr_t FixtureData(ActorId actor, FixtureLayers layers) {
-  const uintptr_t actor_data =
-      IsLiveActor(actor) ? static_cast<uintptr_t>(static_cast<uint32_t>(actor.value)) + 1 : 0;
-  return actor_data | static_cast<uintptr_t>(layers.layer) << kLayerShift |
-         static_cast<uintptr_t>(layers.collides_with) << kCollidesWithShift;
+uint64_t FixtureData(ActorId actor, FixtureLayers layers) {
+  const uint64_t actor_data =
+      IsLiveActor(actor) ? static_cast<uint64_t>(static_cast<uint32_t>(actor.value)) + 1 : 0;
+  return actor_data | static_cast<uint64_t>(layers.layer) << kLayerShift |
+         static_cast<uint64_t>(layers.collides_with) << kCollidesWithShift;
 }
 
 ActorId FixtureActor(const b2Fixture* fixture) {
-  const uintptr_t data = FixtureDataOf(fixture) & kActorBits;
+  const uint64_t data = FixtureDataOf(fixture) & kActorBits;
   return data == 0 ? ActorId{} : ActorId{static_cast<int>(data - 1)};
 }
 
 FixtureLayers FixtureLayersOf(const b2Fixture* fixture) {
-  const uintptr_t data = FixtureDataOf(fixture);
+  const uint64_t data = FixtureDataOf(fixture);
   return FixtureLayers{static_cast<uint16_t>(data >> kLayerShift),
                        static_cast<uint16_t>(data >> kCollidesWithShift)};
 }

@@ -58,7 +58,7 @@ struct FixtureLayers {
 // Fixture user data: the actor in the low 32 bits (its id + 1 while it lives,
 // 0 for no actor), the layers above them. The placeholder's is 0: no actor,
 // no layer.
-uintptr_t FixtureData(ActorId actor, FixtureLayers layers);
+uint64_t FixtureData(ActorId actor, FixtureLayers layers);
 // The actor a fixture names; none for 0 (placeholders, anonymous fixtures).
 ActorId FixtureActor(const b2Fixture* fixture);
 FixtureLayers FixtureLayersOf(const b2Fixture* fixture);

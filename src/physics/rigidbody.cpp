@@ -204,7 +204,7 @@ void Rigidbody::BuildBody() {
   // The collider comes before the trigger. A shape type we do not know gets no fixture.
   // A gone actor is named by nobody: its fixtures then touch nothing in scripts.
   const FixtureLayers layers{CollisionLayerBit(collision_layer), CollisionLayerMask(collides_with)};
-  const uintptr_t fixture_data = FixtureData(actor, layers);
+  const uint64_t fixture_data = FixtureData(actor, layers);
   bool has_fixture = false;
   ShapeChoice choice;
   auto add_fixture = [&](const b2Shape* shape, bool is_sensor, uint16 category, uint16 mask) {

@@ -49,6 +49,8 @@ SDL_Texture* MapTexture(const std::string& path, const ColorKey& key) {
   if (SDL_Surface* surface = LoadImageSurface(path)) {
     if (key.used) SDL_SetColorKey(surface, SDL_TRUE, SDL_MapRGB(surface->format, key.r, key.g, key.b));
     texture = SDL_CreateTextureFromSurface(SdlRenderer(), surface);
+    // An image without alpha is still blended, so that a layer's opacity shows.
+    if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_FreeSurface(surface);
   }
   textures.by_path.emplace(name, texture);
@@ -258,6 +260,77 @@ void DrawIsometricLayer(const TileMap& map, const MapLayer& layer, const LayerPl
   }
 }
 
+// The point of a tile object's image that its position names, as fractions
+// of the image's width and height from its top-left corner.
+void AlignmentOf(const TileMap& map, ObjectAlignment alignment, float& x, float& y) {
+  if (alignment == ObjectAlignment::Unspecified) {
+    alignment = map.orientation == MapOrientation::Isometric ? ObjectAlignment::Bottom : ObjectAlignment::BottomLeft;
+  }
+  switch (alignment) {
+    case ObjectAlignment::TopLeft: x = 0, y = 0; return;
+    case ObjectAlignment::Top: x = 0.5f, y = 0; return;
+    case ObjectAlignment::TopRight: x = 1, y = 0; return;
+    case ObjectAlignment::Left: x = 0, y = 0.5f; return;
+    case ObjectAlignment::Center: x = 0.5f, y = 0.5f; return;
+    case ObjectAlignment::Right: x = 1, y = 0.5f; return;
+    case ObjectAlignment::Unspecified:
+    case ObjectAlignment::BottomLeft: x = 0, y = 1; return;
+    case ObjectAlignment::Bottom: x = 0.5f, y = 1; return;
+    case ObjectAlignment::BottomRight: x = 1, y = 1; return;
+  }
+}
+
+// Tile objects as Tiled draws them: the tile's image stretched to the
+// object's size, placed by its alignment point at the object's position
+// (in an isometric map, a position along the map's axes, measured in tile
+// heights), turned about that point. A pixel is covered when its centre is.
+void DrawTileObjects(const TileMap& map, const MapLayer& layer, const LayerPlacement& place,
+                     const SceneView& view, TileLookup& lookup) {
+  for (const uint32_t index : layer.tile_objects) {
+    const MapObject& object = layer.objects[index];
+    SDL_Rect source;
+    if (!ResolveTile(lookup, object.gid & kGidMask, source)) continue;
+    const float width = object.width > 0 ? object.width : static_cast<float>(source.w);
+    const float height = object.height > 0 ? object.height : static_cast<float>(source.h);
+    float x = object.x, y = object.y;
+    if (map.orientation == MapOrientation::Isometric) {
+      const float column = object.x / static_cast<float>(map.tile_height);
+      const float row = object.y / static_cast<float>(map.tile_height);
+      x = (column - row + static_cast<float>(map.height)) * static_cast<float>(map.tile_width) * 0.5f;
+      y = (column + row) * static_cast<float>(map.tile_height) * 0.5f;
+    }
+    x += place.left + static_cast<float>(lookup.tileset->offset_x);
+    y += place.top + static_cast<float>(lookup.tileset->offset_y);
+    float align_x = 0, align_y = 1;
+    AlignmentOf(map, lookup.tileset->object_alignment, align_x, align_y);
+    const float left = x - align_x * width, top = y - align_y * height;
+    const float x0 = std::floor(left + 0.5f), y0 = std::floor(top + 0.5f);
+    const float x1 = std::floor(left + width + 0.5f), y1 = std::floor(top + height + 0.5f);
+    // A turned image may reach its diagonal's length from its position.
+    const float reach = object.rotation != 0 ? width + height : 0;
+    constexpr float kFarthest = 1 << 24;  // pixels, far beyond any window and any map
+    if (std::fabs(x0) > kFarthest || std::fabs(y0) > kFarthest || std::fabs(x1) > kFarthest ||
+        std::fabs(y1) > kFarthest || x1 <= x0 || y1 <= y0 || x0 - reach > view.inverse_zoom * view.width ||
+        y0 - reach > view.inverse_zoom * view.height || x1 + reach < 0 || y1 + reach < 0) {
+      continue;
+    }
+    const SDL_Rect destination{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                               static_cast<int>(y1 - y0)};
+    const SDL_Point pivot{static_cast<int>(std::lround(x - x0)), static_cast<int>(std::lround(y - y0))};
+    int flip = SDL_FLIP_NONE;
+    if (object.gid & kFlipHorizontal) flip |= SDL_FLIP_HORIZONTAL;
+    if (object.gid & kFlipVertical) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureColorMod(lookup.texture, place.r, place.g, place.b);
+    SDL_SetTextureAlphaMod(lookup.texture, place.a);
+    SDL_RenderCopyEx(SdlRenderer(), lookup.texture, &source, &destination, object.rotation, &pivot,
+                     static_cast<SDL_RendererFlip>(flip));
+    const SDL_FRect logged{x0, y0, x1 - x0, y1 - y0};
+    Helper::LogSceneCopy(kNoActorId, kNoActorName, SdlRenderer(), logged, object.rotation,
+                         SDL_FPoint{static_cast<float>(pivot.x), static_cast<float>(pivot.y)},
+                         static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
 void DrawImageLayer(const MapLayer& layer, const LayerPlacement& place, const SceneView& view) {
   if (layer.image.empty()) return;
   SDL_Texture* texture = MapTexture(layer.image, layer.image_key);
@@ -286,6 +359,15 @@ void DrawImageLayer(const MapLayer& layer, const LayerPlacement& place, const Sc
   }
 }
 
+// World units are 100 pixels, so a corner meant to fall on a whole pixel
+// (a camera at 0.6, a map at 0) may come out a hair short of it in float
+// arithmetic, and flooring would move the whole layer a pixel. Within 1/64
+// of a whole pixel, the position is that pixel.
+float NearWholePixel(float value) {
+  const float whole = std::round(value);
+  return std::fabs(value - whole) < 1.0f / 64.0f ? whole : value;
+}
+
 uint8_t Scaled(uint8_t value, float factor) {
   return static_cast<uint8_t>(std::lround(std::clamp(factor, 0.0f, 1.0f) * static_cast<float>(value)));
 }
@@ -299,6 +381,8 @@ void DrawLayer(const TileMap& map, const MapLayer& layer, const MapDrawRequest& 
   const float origin_y = (request.y - view.camera_y) * kPixelsPerUnit + view.height * 0.5f * view.inverse_zoom;
   place.left = origin_x + layer.offset_x + (1.0f - layer.parallax_x) * (view.camera_x - request.x) * kPixelsPerUnit;
   place.top = origin_y + layer.offset_y + (1.0f - layer.parallax_y) * (view.camera_y - request.y) * kPixelsPerUnit;
+  place.left = NearWholePixel(place.left);
+  place.top = NearWholePixel(place.top);
   place.r = layer.tint.r;
   place.g = layer.tint.g;
   place.b = layer.tint.b;
@@ -316,7 +400,8 @@ void DrawLayer(const TileMap& map, const MapLayer& layer, const MapDrawRequest& 
       DrawImageLayer(layer, place, view);
       return;
     case LayerKind::Objects:
-      return;  // objects are the game's to draw
+      DrawTileObjects(map, layer, place, view, lookup);  // other objects are the game's to draw
+      return;
   }
 }
 }  // namespace

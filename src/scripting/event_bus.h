@@ -5,7 +5,9 @@
 // publish always walks a list that cannot change under it.
 #include <cstddef>
 #include <functional>
+#if __has_include(<memory_resource>)
 #include <memory_resource>
+#endif
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,8 +54,13 @@ struct EventBus {
   // component alive, so an address here cannot be reused by another value.
   // Its entries come from a pool that keeps freed ones, so subscribing and
   // unsubscribing every frame allocates nothing once the pool has grown.
+#if __has_include(<memory_resource>)
   std::pmr::unsynchronized_pool_resource component_count_pool;
   std::pmr::unordered_map<const void*, size_t> subscriptions_by_component{&component_count_pool};
+#else
+  // The web's C++ library (emscripten's libc++) has no memory resources yet.
+  std::unordered_map<const void*, size_t> subscriptions_by_component;
+#endif
   int publishing = 0;               // publishes under way (nested ones count)
   bool holds_ended = false;         // some list holds an ended subscription
 };

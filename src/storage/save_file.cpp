@@ -48,15 +48,15 @@ std::string Why(int error) { return std::strerror(error); }
 // One sync at a time; a change made during one is carried by the next.
 EM_JS(void, KeepSaveChanges, (), {
   var sync = function() {
-    Module.troupeSaveSync = 'running';
+    Module.troupeSaveSync = "running";
     FS.syncfs(false, function(error) {
-      if (error) err('warning: the browser did not keep the saves: ' + error);
-      var again = Module.troupeSaveSync === 'again';
-      Module.troupeSaveSync = '';
+      if (error) err("warning: the browser did not keep the saves: " + error);
+      var again = Module.troupeSaveSync === "again";
+      Module.troupeSaveSync = "";
       if (again) sync();
     });
   };
-  if (Module.troupeSaveSync) Module.troupeSaveSync = 'again'; else sync();
+  if (Module.troupeSaveSync) Module.troupeSaveSync = "again"; else sync();
 });
 #else
 // A file system keeps what the flushes above already made durable.
@@ -148,6 +148,21 @@ std::string WriteThroughTemp(const std::string& folder, int folder_fd, std::stri
   return "";
 }
 
+int RenameNoReplace(int folder_fd, const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+  // The web's C library has no renameat2; a page's one thread makes the check
+  // and the rename one step.
+  struct stat status;
+  if (::fstatat(folder_fd, to.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::renameat(folder_fd, from.c_str(), folder_fd, to.c_str());
+#else
+  return ::renameat2(folder_fd, from.c_str(), folder_fd, to.c_str(), RENAME_NOREPLACE);
+#endif
+}
+
 int OpenFolder(const std::string& folder) {
   return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
@@ -220,7 +235,7 @@ std::string MoveSaveAside(const std::string& folder, std::string_view name, std:
     std::string to = std::string(name) + ".corrupt";
     if (copy > 1) to += "." + std::to_string(copy);
     // RENAME_NOREPLACE: an earlier corrupt copy is evidence too, never replaced.
-    if (::renameat2(folder_fd, from.c_str(), folder_fd, to.c_str(), RENAME_NOREPLACE) == 0) {
+    if (RenameNoReplace(folder_fd, from, to) == 0) {
       moved = to;
     } else if (errno != EEXIST) {
       problem = Why(errno);

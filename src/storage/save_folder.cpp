@@ -41,9 +41,7 @@ std::string ChooseSaveFolder(const SaveFolderInputs& inputs, std::string& proble
   problem.clear();
   if (!inputs.save_dir.empty()) return inputs.save_dir;
   if (inputs.harness) return GameFolder::kHarnessSavesFolder;
-#ifdef __EMSCRIPTEN__
-  return std::string(kBrowserSaveRoot) + "/" + inputs.game_id;
-#endif
+  if (inputs.browser) return std::string(kBrowserSaveRoot) + "/" + inputs.game_id;
   std::string data_home;
   // The base directory specification says a relative XDG_DATA_HOME is invalid
   // and must be ignored.
@@ -69,6 +67,9 @@ void ConfigureSaveFolder(bool harness, const std::string& game_id) {
   if (const char* data_home = std::getenv("XDG_DATA_HOME")) inputs.data_home = data_home;
   if (const char* home = std::getenv("HOME")) inputs.home = home;
   inputs.game_id = game_id;
+#ifdef __EMSCRIPTEN__
+  inputs.browser = true;
+#endif
   save_folder_state.folder = ChooseSaveFolder(inputs, save_folder_state.problem);
 }
 

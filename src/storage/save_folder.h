@@ -18,6 +18,7 @@ struct SaveFolderInputs {
   std::string data_home;      // XDG_DATA_HOME; ignored unless absolute
   std::string home;           // HOME
   std::string game_id;        // game.config's game_id, else from the title
+  bool browser = false;       // the web build, whose saves go to kBrowserSaveRoot
 };
 
 // In a browser, saves live under this folder, which the page keeps in the
@@ -26,8 +27,8 @@ inline constexpr char kBrowserSaveRoot[] = "/persistent";
 
 // TROUPE_SAVE_DIR as it is; else "saves" (the current folder's) in harness
 // mode; else DATA_HOME/troupe/GAME_ID, DATA_HOME being $XDG_DATA_HOME or
-// $HOME/.local/share (in a browser kBrowserSaveRoot/GAME_ID). Empty, with
-// `problem` set, when no folder can be named.
+// $HOME/.local/share (in a browser, kBrowserSaveRoot/GAME_ID instead). Empty,
+// with `problem` set, when no folder can be named.
 std::string ChooseSaveFolder(const SaveFolderInputs& inputs, std::string& problem);
 
 // TROUPE_SAVE_DIR, made absolute where troupe was started (before it enters

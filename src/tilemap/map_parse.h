@@ -3,6 +3,8 @@
 // the files they may open, the bounds, and the rules that do not depend on
 // the form. Private to tilemap/.
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,10 @@ struct MapParse {
   // Every file the map names counts against this, so that a map naming one
   // tileset file many times cannot cost unbounded time and memory.
   uint64_t bytes_left = 4 * kMaxMapFileBytes;
+  // The map being read: its tilesets number the tile of a template's object.
+  const TileMap* map = nullptr;
+  // Object templates by path, each read once per map; empty when it cannot be used.
+  std::map<std::string, std::optional<MapObject>> templates;
 };
 
 // What a group passes on to the layers inside it.
@@ -48,6 +54,7 @@ MapColor ParseMapColor(std::string_view text, const char* what);
 ColorKey ParseColorKey(std::string_view text);
 MapOrientation ParseOrientation(std::string_view text);
 PropertyKind ParsePropertyKind(std::string_view text);
+ObjectAlignment ParseObjectAlignment(std::string_view text);
 // Takes `cells` from the map's budget, or throws "too large".
 void TakeCells(MapParse& parse, int64_t width, int64_t height, const std::string& layer);
 // An integer that must lie within [low, high].
@@ -63,9 +70,18 @@ void ReadJsonTileset(MapParse& parse, const std::string& path, const std::string
 void ReadTsxTileset(MapParse& parse, const std::string& path, const std::string& text, Tileset& tileset);
 // Fills what a tileset may leave out (columns, tile count) and checks sizes.
 void FinishTileset(MapParse& parse, Tileset& tileset, const std::string& path);
-// Objects made from an object template (.tx) keep only their own fields: the
-// template file is not read. One warning per such object, in either form.
-inline void WarnObjectTemplateNotRead(MapParse& parse, int object_id, const std::string& path) {
-  parse.warnings.push_back("object " + std::to_string(object_id) + " in " + path +
-                           " comes from an object template, which is not read; it keeps only its own fields");
-}
+// The object of the object template (.tx or .tj) at `reference`, as written
+// in the file at `from`: what an object made from it starts from, its tile
+// numbered as the map numbers it. A template that cannot be used is warned
+// about once and gives null: its objects keep their own fields.
+const MapObject* ObjectTemplate(MapParse& parse, const std::string& from, std::string_view reference);
+// The tileset a template's tile is numbered by: the file it names (empty when
+// its object is no tile) and the first id it gives it.
+struct TemplateTileset {
+  uint32_t first_gid = 1;
+  std::string source;
+};
+void ReadTxTemplate(const std::string& path, const std::string& text, MapObject& object, TemplateTileset& tileset);
+void ReadJsonTemplate(const std::string& path, const std::string& text, MapObject& object, TemplateTileset& tileset);
+// An object's own properties over its template's: same names replace.
+void OverrideProperties(MapProperties& properties, MapProperties own);

@@ -80,10 +80,16 @@ struct TileInfo {
   ColorKey image_key;
 };
 
+// Which point of a tile object's image its position names ("objectalignment"
+// in Tiled); unspecified is the bottom-left corner in orthogonal maps and the
+// bottom middle in isometric ones.
+enum class ObjectAlignment { Unspecified, TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
 struct Tileset {
   uint32_t first_gid = 1;
   std::string name;
   std::string class_name;
+  std::string source;  // the tileset file it was read from; empty when the map holds it
   int tile_width = 0, tile_height = 0;
   int spacing = 0, margin = 0;
   int tile_count = 0, columns = 0;
@@ -93,6 +99,7 @@ struct Tileset {
   int image_width = 0, image_height = 0;
   ColorKey image_key;
   int offset_x = 0, offset_y = 0;  // drawing offset of every tile
+  ObjectAlignment object_alignment = ObjectAlignment::Unspecified;
   std::vector<TileInfo> tiles;      // by ascending id
   bool animated = false;            // some tile has an animation
   MapProperties properties;
@@ -119,8 +126,12 @@ struct MapLayer {
   int origin_x = 0, origin_y = 0;
   int width = 0, height = 0;
   std::vector<uint32_t> cells;
-  // Object layers.
+  // Object layers: the objects in the file's order, and the visible tile
+  // objects among them (indices) in the order they are drawn: by y, or in
+  // the file's order when the layer's draw order is "index".
   std::vector<MapObject> objects;
+  bool draw_in_index_order = false;
+  std::vector<uint32_t> tile_objects;
   // Image layers: the resolved image path.
   std::string image;
   ColorKey image_key;

@@ -113,38 +113,49 @@ std::vector<MapPoint> Points(const Json& list) {
   return points;
 }
 
-MapObject ReadObject(MapParse& parse, const Json& json, const std::string& path) {
+// An object's own fields over `base`: its template's object, or a blank one.
+MapObject ReadObjectOver(const Json& json, const std::string& path, const MapObject& base) {
   Object(json, "objects");
-  MapObject object;
-  object.id = static_cast<int>(CheckRange(Integer(json, "id"), 0, INT32_MAX, "object id"));
-  object.name = String(json, "name");
-  object.class_name = ClassName(json);
-  object.x = static_cast<float>(Number(json, "x"));
-  object.y = static_cast<float>(Number(json, "y"));
-  object.width = static_cast<float>(Number(json, "width"));
-  object.height = static_cast<float>(Number(json, "height"));
-  object.rotation = static_cast<float>(Number(json, "rotation"));
-  object.visible = Bool(json, "visible", true);
-  object.properties = Properties(json, path);
-  if (Member(json, "template") != nullptr) WarnObjectTemplateNotRead(parse, object.id, path);
+  MapObject object = base;
+  object.id = static_cast<int>(CheckRange(Integer(json, "id", base.id), 0, INT32_MAX, "object id"));
+  object.name = String(json, "name", base.name.c_str());
+  if (Member(json, "class") != nullptr || Member(json, "type") != nullptr) object.class_name = ClassName(json);
+  object.x = static_cast<float>(Number(json, "x", base.x));
+  object.y = static_cast<float>(Number(json, "y", base.y));
+  object.width = static_cast<float>(Number(json, "width", base.width));
+  object.height = static_cast<float>(Number(json, "height", base.height));
+  object.rotation = static_cast<float>(Number(json, "rotation", base.rotation));
+  object.visible = Bool(json, "visible", base.visible);
+  OverrideProperties(object.properties, Properties(json, path));
+  const auto shape = [&](ObjectShape kind) {
+    object.shape = kind;
+    object.gid = 0;
+    object.points.clear();
+  };
   if (const Json* gid = Member(json, "gid")) {
     if (!gid->IsUint()) WrongType("gid", "a tile id");
+    shape(ObjectShape::Tile);
     object.gid = gid->GetUint();
-    object.shape = ObjectShape::Tile;
   } else if (Bool(json, "ellipse", false)) {
-    object.shape = ObjectShape::Ellipse;
+    shape(ObjectShape::Ellipse);
   } else if (Bool(json, "point", false)) {
-    object.shape = ObjectShape::Point;
+    shape(ObjectShape::Point);
   } else if (const Json* polygon = Array(json, "polygon")) {
-    object.shape = ObjectShape::Polygon;
+    shape(ObjectShape::Polygon);
     object.points = Points(*polygon);
   } else if (const Json* polyline = Array(json, "polyline")) {
-    object.shape = ObjectShape::Polyline;
+    shape(ObjectShape::Polyline);
     object.points = Points(*polyline);
   } else if (Member(json, "text") != nullptr) {
-    object.shape = ObjectShape::Text;
+    shape(ObjectShape::Text);
   }
   return object;
+}
+
+MapObject ReadObject(MapParse& parse, const Json& json, const std::string& path) {
+  const MapObject* base = nullptr;
+  if (Object(json, "objects").HasMember("template")) base = ObjectTemplate(parse, path, String(json, "template"));
+  return ReadObjectOver(json, path, base != nullptr ? *base : MapObject{});
 }
 
 std::vector<MapObject> ReadObjects(MapParse& parse, const Json& group, const std::string& path) {
@@ -248,6 +259,7 @@ void ReadLayers(MapParse& parse, const Json& holder, const std::string& path, bo
     } else if (type == "objectgroup") {
       layer.kind = LayerKind::Objects;
       layer.objects = ReadObjects(parse, json, path);
+      layer.draw_in_index_order = String(json, "draworder") == "index";
     } else if (type == "imagelayer") {
       layer.kind = LayerKind::Image;
       const std::string image = String(json, "image");
@@ -289,6 +301,7 @@ void ReadTilesetValue(MapParse& parse, const std::string& path, const Json& json
     tileset.offset_x = static_cast<int>(CheckRange(Integer(*offset, "x"), -(1 << 16), 1 << 16, "tile offset"));
     tileset.offset_y = static_cast<int>(CheckRange(Integer(*offset, "y"), -(1 << 16), 1 << 16, "tile offset"));
   }
+  tileset.object_alignment = ParseObjectAlignment(String(json, "objectalignment"));
   tileset.properties = Properties(json, path);
   if (const Json* tiles = Array(json, "tiles")) {
     for (const Json& entry : tiles->GetArray()) {
@@ -321,6 +334,19 @@ void ReadJsonTileset(MapParse& parse, const std::string& path, const std::string
   rapidjson::Document document;
   ParseDocument(text, document);
   ReadTilesetValue(parse, path, document, tileset);
+}
+
+void ReadJsonTemplate(const std::string& path, const std::string& text, MapObject& object, TemplateTileset& tileset) {
+  rapidjson::Document document;
+  ParseDocument(text, document);
+  if (const Json* entry = Member(document, "tileset")) {
+    Object(*entry, "tileset");
+    tileset.first_gid = static_cast<uint32_t>(CheckRange(Integer(*entry, "firstgid", 1), 1, kGidMask, "firstgid"));
+    if (Member(*entry, "source") != nullptr) tileset.source = ResolveMapPath(path, String(*entry, "source"));
+  }
+  const Json* value = Member(document, "object");
+  if (value == nullptr) throw MapFormatError("it holds no \"object\"");
+  object = ReadObjectOver(*value, path, MapObject{});
 }
 
 void ReadJsonMap(MapParse& parse, const std::string& path, const std::string& text, TileMap& map) {

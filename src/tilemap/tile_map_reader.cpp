@@ -1,6 +1,7 @@
 #include "tilemap/tile_map_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "base/game_folder.h"
@@ -44,6 +45,27 @@ void ClearUnknownGids(TileMap& map, std::vector<std::string>& warnings) {
       }
       if (!tile.animation.empty()) tileset.animated = true;
     }
+  }
+}
+
+// What each object layer draws: its visible tile objects, in their order.
+// One whose place or size is no finite number draws nothing.
+void ListTileObjects(TileMap& map) {
+  for (MapLayer& layer : map.layers) {
+    for (uint32_t i = 0; i < layer.objects.size(); ++i) {
+      const MapObject& object = layer.objects[i];
+      const bool finite = std::isfinite(object.x) && std::isfinite(object.y) && std::isfinite(object.width) &&
+                          std::isfinite(object.height) && std::isfinite(object.rotation);
+      if (object.shape == ObjectShape::Tile && object.visible && (object.gid & kGidMask) != 0 && finite) {
+        layer.tile_objects.push_back(i);
+      }
+    }
+    if (layer.draw_in_index_order) continue;
+    // By y, ties in the file's order.
+    std::sort(layer.tile_objects.begin(), layer.tile_objects.end(), [&](uint32_t a, uint32_t b) {
+      const float y_a = layer.objects[a].y, y_b = layer.objects[b].y;
+      return y_a < y_b || (y_a == y_b && a < b);
+    });
   }
 }
 }  // namespace
@@ -119,6 +141,20 @@ MapOrientation ParseOrientation(std::string_view text) {
                        "\": maps must be orthogonal or isometric");
 }
 
+ObjectAlignment ParseObjectAlignment(std::string_view text) {
+  static constexpr std::pair<std::string_view, ObjectAlignment> kNames[] = {
+      {"", ObjectAlignment::Unspecified},        {"unspecified", ObjectAlignment::Unspecified},
+      {"topleft", ObjectAlignment::TopLeft},     {"top", ObjectAlignment::Top},
+      {"topright", ObjectAlignment::TopRight},   {"left", ObjectAlignment::Left},
+      {"center", ObjectAlignment::Center},       {"right", ObjectAlignment::Right},
+      {"bottomleft", ObjectAlignment::BottomLeft}, {"bottom", ObjectAlignment::Bottom},
+      {"bottomright", ObjectAlignment::BottomRight}};
+  for (const auto& [name, alignment] : kNames) {
+    if (name == text) return alignment;
+  }
+  throw MapFormatError("unknown object alignment \"" + std::string(text) + "\"");
+}
+
 PropertyKind ParsePropertyKind(std::string_view text) {
   if (text.empty() || text == "string") return PropertyKind::String;
   if (text == "int") return PropertyKind::Int;
@@ -151,7 +187,7 @@ int CheckRange(int64_t value, int64_t low, int64_t high, const char* what) {
 
 bool IsXmlMapFile(std::string_view path) {
   const std::string extension = LowerExtension(path);
-  return extension == ".tmx" || extension == ".tsx";
+  return extension == ".tmx" || extension == ".tsx" || extension == ".tx";
 }
 
 Tileset ReadTilesetFile(MapParse& parse, const std::string& path, uint32_t first_gid) {
@@ -161,6 +197,7 @@ Tileset ReadTilesetFile(MapParse& parse, const std::string& path, uint32_t first
   parse.bytes_left -= text->size();
   Tileset tileset;
   tileset.first_gid = first_gid;
+  tileset.source = path;
   try {
     if (IsXmlMapFile(path)) {
       ReadTsxTileset(parse, path, *text, tileset);
@@ -171,6 +208,61 @@ Tileset ReadTilesetFile(MapParse& parse, const std::string& path, uint32_t first
     throw MapFormatError("tileset " + path + ": " + error.what());
   }
   return tileset;
+}
+
+namespace {
+// A template numbers its tile through its own reference to a tileset file;
+// the map numbers that file's tiles from its own first id.
+uint32_t MapGidOfTemplateTile(const MapParse& parse, uint32_t gid, const TemplateTileset& tileset) {
+  const uint32_t id = gid & kGidMask;
+  const auto same = std::find_if(parse.map->tilesets.begin(), parse.map->tilesets.end(),
+                                 [&](const Tileset& candidate) { return candidate.source == tileset.source; });
+  if (tileset.source.empty() || same == parse.map->tilesets.end()) {
+    throw MapFormatError("its tile is in a tileset the map does not name");
+  }
+  if (id < tileset.first_gid || (same->tile_count > 0 && id - tileset.first_gid >= uint32_t(same->tile_count)) ||
+      id - tileset.first_gid > kGidMask - same->first_gid) {
+    throw MapFormatError("its tile id " + std::to_string(id) + " is not in its tileset");
+  }
+  return (same->first_gid + (id - tileset.first_gid)) | (gid & ~kGidMask);
+}
+}  // namespace
+
+const MapObject* ObjectTemplate(MapParse& parse, const std::string& from, std::string_view reference) {
+  const std::string path = ResolveMapPath(from, reference);
+  auto [entry, fresh] = parse.templates.try_emplace(path);
+  if (!fresh) return entry->second ? &*entry->second : nullptr;
+  try {
+    const std::optional<std::string> text = parse.read_file(path);
+    if (!text) throw MapFormatError("it is missing");
+    if (text->size() > parse.bytes_left) throw MapFormatError("the files the map names are too large in all");
+    parse.bytes_left -= text->size();
+    MapObject object;
+    TemplateTileset tileset;
+    if (IsXmlMapFile(path)) {
+      ReadTxTemplate(path, *text, object, tileset);
+    } else {
+      ReadJsonTemplate(path, *text, object, tileset);
+    }
+    if (object.gid != 0) object.gid = MapGidOfTemplateTile(parse, object.gid, tileset);
+    entry->second = std::move(object);
+  } catch (const MapFormatError& error) {
+    parse.warnings.push_back("the object template " + path + " cannot be used (" + error.what() +
+                             "); the objects made from it keep only their own fields");
+  }
+  return entry->second ? &*entry->second : nullptr;
+}
+
+void OverrideProperties(MapProperties& properties, MapProperties own) {
+  for (MapProperty& property : own) {
+    const auto same = std::find_if(properties.begin(), properties.end(),
+                                   [&](const MapProperty& kept) { return kept.name == property.name; });
+    if (same != properties.end()) {
+      *same = std::move(property);
+    } else {
+      properties.push_back(std::move(property));
+    }
+  }
 }
 
 void FinishTileset(MapParse& parse, Tileset& tileset, const std::string& path) {
@@ -204,6 +296,7 @@ MapReadResult ReadTileMap(const std::string& path, const MapFileReader& read_fil
                           const ImageSizeReader& image_size) {
   MapReadResult result;
   MapParse parse{read_file, image_size, result.warnings};
+  parse.map = &result.map;
   try {
     const std::optional<std::string> text = read_file(path);
     if (!text) throw MapFormatError("cannot read the file");
@@ -219,6 +312,7 @@ MapReadResult ReadTileMap(const std::string& path, const MapFileReader& read_fil
                 [](const TileInfo& a, const TileInfo& b) { return a.id < b.id; });
     }
     ClearUnknownGids(result.map, result.warnings);
+    ListTileObjects(result.map);
   } catch (const MapFormatError& error) {
     result.map = TileMap{};
     result.error = error.what();

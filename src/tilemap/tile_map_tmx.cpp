@@ -120,36 +120,47 @@ std::vector<MapPoint> Points(const std::string& text) {
   return points;
 }
 
-MapObject ReadObject(MapParse& parse, const Element& element, const std::string& path) {
-  MapObject object;
-  object.id = CheckRange(Integer(element, "id"), 0, INT32_MAX, "object id");
-  object.name = Text(element, "name");
-  object.class_name = ClassName(element);
-  object.x = static_cast<float>(Number(element, "x"));
-  object.y = static_cast<float>(Number(element, "y"));
-  object.width = static_cast<float>(Number(element, "width"));
-  object.height = static_cast<float>(Number(element, "height"));
-  object.rotation = static_cast<float>(Number(element, "rotation"));
-  object.visible = Bool(element, "visible", true);
-  object.properties = Properties(element, path);
-  if (element.Attribute("template") != nullptr) WarnObjectTemplateNotRead(parse, object.id, path);
+// An object's own fields over `base`: its template's object, or a blank one.
+MapObject ReadObjectOver(const Element& element, const std::string& path, const MapObject& base) {
+  MapObject object = base;
+  object.id = CheckRange(Integer(element, "id", base.id), 0, INT32_MAX, "object id");
+  object.name = Text(element, "name", base.name.c_str());
+  if (element.Attribute("class") != nullptr || element.Attribute("type") != nullptr) object.class_name = ClassName(element);
+  object.x = static_cast<float>(Number(element, "x", base.x));
+  object.y = static_cast<float>(Number(element, "y", base.y));
+  object.width = static_cast<float>(Number(element, "width", base.width));
+  object.height = static_cast<float>(Number(element, "height", base.height));
+  object.rotation = static_cast<float>(Number(element, "rotation", base.rotation));
+  object.visible = Bool(element, "visible", base.visible);
+  OverrideProperties(object.properties, Properties(element, path));
+  const auto shape = [&](ObjectShape kind) {
+    object.shape = kind;
+    object.gid = 0;
+    object.points.clear();
+  };
   if (element.Attribute("gid") != nullptr) {
+    shape(ObjectShape::Tile);
     object.gid = Gid(element, "gid");
-    object.shape = ObjectShape::Tile;
   } else if (element.FirstChildElement("ellipse") != nullptr) {
-    object.shape = ObjectShape::Ellipse;
+    shape(ObjectShape::Ellipse);
   } else if (element.FirstChildElement("point") != nullptr) {
-    object.shape = ObjectShape::Point;
+    shape(ObjectShape::Point);
   } else if (const Element* polygon = element.FirstChildElement("polygon")) {
-    object.shape = ObjectShape::Polygon;
+    shape(ObjectShape::Polygon);
     object.points = Points(Text(*polygon, "points"));
   } else if (const Element* polyline = element.FirstChildElement("polyline")) {
-    object.shape = ObjectShape::Polyline;
+    shape(ObjectShape::Polyline);
     object.points = Points(Text(*polyline, "points"));
   } else if (element.FirstChildElement("text") != nullptr) {
-    object.shape = ObjectShape::Text;
+    shape(ObjectShape::Text);
   }
   return object;
+}
+
+MapObject ReadObject(MapParse& parse, const Element& element, const std::string& path) {
+  const MapObject* base = nullptr;
+  if (element.Attribute("template") != nullptr) base = ObjectTemplate(parse, path, Text(element, "template"));
+  return ReadObjectOver(element, path, base != nullptr ? *base : MapObject{});
 }
 
 std::vector<MapObject> ReadObjects(MapParse& parse, const Element& group, const std::string& path) {
@@ -252,6 +263,7 @@ void ReadLayers(MapParse& parse, const Element& holder, const std::string& path,
     } else if (type == "objectgroup") {
       layer.kind = LayerKind::Objects;
       layer.objects = ReadObjects(parse, *element, path);
+      layer.draw_in_index_order = Text(*element, "draworder") == "index";
     } else {
       layer.kind = LayerKind::Image;
       if (const Element* image = element->FirstChildElement("image")) {
@@ -292,6 +304,7 @@ void ReadTilesetElement(MapParse& parse, const std::string& path, const Element&
     tileset.offset_x = CheckRange(Integer(*offset, "x"), -(1 << 16), 1 << 16, "tile offset");
     tileset.offset_y = CheckRange(Integer(*offset, "y"), -(1 << 16), 1 << 16, "tile offset");
   }
+  tileset.object_alignment = ParseObjectAlignment(Text(element, "objectalignment"));
   tileset.properties = Properties(element, path);
   for (const Element* entry = element.FirstChildElement("tile"); entry != nullptr;
        entry = entry->NextSiblingElement("tile")) {
@@ -330,6 +343,18 @@ const Element& ParseDocument(const std::string& text, tinyxml2::XMLDocument& doc
 void ReadTsxTileset(MapParse& parse, const std::string& path, const std::string& text, Tileset& tileset) {
   tinyxml2::XMLDocument document;
   ReadTilesetElement(parse, path, ParseDocument(text, document, "tileset"), tileset);
+}
+
+void ReadTxTemplate(const std::string& path, const std::string& text, MapObject& object, TemplateTileset& tileset) {
+  tinyxml2::XMLDocument document;
+  const Element& root = ParseDocument(text, document, "template");
+  if (const Element* entry = root.FirstChildElement("tileset")) {
+    tileset.first_gid = static_cast<uint32_t>(CheckRange(Integer(*entry, "firstgid", 1), 1, kGidMask, "firstgid"));
+    if (entry->Attribute("source") != nullptr) tileset.source = ResolveMapPath(path, Text(*entry, "source"));
+  }
+  const Element* element = root.FirstChildElement("object");
+  if (element == nullptr) throw MapFormatError("it holds no <object>");
+  object = ReadObjectOver(*element, path, MapObject{});
 }
 
 void ReadTmxMap(MapParse& parse, const std::string& path, const std::string& text, TileMap& map) {

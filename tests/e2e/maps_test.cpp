@@ -3,6 +3,9 @@
 // per pixel, over black, and the frame must match tmxrasterizer's picture
 // composited over black. Where layers are blended (opacity) the two
 // renderers round differently: a channel may differ by kBlendTolerance.
+// Tiled's Sticker Knight sandbox (not its sandbox 2) is left out: it turns a
+// tile object and stretches others by fractions, whose edges the two
+// renderers sample differently.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -23,6 +26,19 @@ constexpr int kBlendTolerance = 3;
 const fs::path kTiledExamples = "/usr/share/doc/tiled/examples";
 const fs::path kOwnMaps = fs::path(TROUPE_GAMES_DIR) / "maps_tiled" / "resources" / "maps";
 
+// Tiled ships some examples gzipped whole, which neither tmxrasterizer nor
+// the engine reads: the folder to read is `maps`, or its copy in `scratch`
+// with the `gzipped` files (from `maps`) unpacked beside themselves.
+fs::path Unpacked(const fs::path& maps, const std::vector<std::string>& gzipped, const fs::path& scratch) {
+  if (gzipped.empty()) return maps;
+  const fs::path copy = scratch / "maps";
+  fs::copy(maps, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  std::string command = "gzip -dkf";
+  for (const std::string& file : gzipped) command += " '" + (copy / file).string() + "'";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot unpack: " + command);
+  return copy;
+}
+
 struct TiledCase {
   std::string what;
   fs::path maps;                    // the folder copied to resources/maps
@@ -32,19 +48,34 @@ struct TiledCase {
   // Where the map's corner lies in Tiled's picture, in pixels: Tiled widens
   // the picture by the layer offsets that lead out of the map.
   int left = 0, top = 0;
-  std::vector<std::string> hidden;  // object layers, which only Tiled draws
+  // A layer left out of both pictures: objects only Tiled draws (shapes).
+  std::string hidden;
+  std::vector<std::string> gzipped = {};  // files of `maps` to unpack first
+  // Tiled's picture is of the map with its template instances detached by
+  // Tiled itself: tmxrasterizer 1.8 draws them as empty rectangles.
+  bool detach_templates = false;
 };
 
 void PrintTo(const TiledCase& c, std::ostream* os) { *os << c.what; }
 
-// tmxrasterizer's picture of `c`, composited over black.
-Bitmap TiledPicture(const TiledCase& c, const fs::path& scratch) {
+void Run(const std::string& command) {
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+// tmxrasterizer's picture of `c` (its map in `maps`), composited over black.
+Bitmap TiledPicture(const TiledCase& c, const fs::path& maps, const fs::path& scratch) {
   const fs::path png = scratch / "tiled.png";
+  fs::path map = maps / c.file;
+  if (c.detach_templates) {
+    const fs::path detached = scratch / "detached.tmx";
+    Run("QT_QPA_PLATFORM=offscreen tiled --export-map tmx --detach-templates '" + map.string() + "' '" +
+        detached.string() + "' >/dev/null 2>&1");
+    map = detached;
+  }
   std::string command = "QT_QPA_PLATFORM=offscreen tmxrasterizer --no-smoothing --advance-animations " +
                         std::to_string(c.frame * 1000 / 60);
-  for (const std::string& layer : c.hidden) command += " --hide-layer '" + layer + "'";
-  command += " '" + (c.maps / c.file).string() + "' '" + png.string() + "' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("tmxrasterizer failed: " + command);
+  if (!c.hidden.empty()) command += " --hide-layer '" + c.hidden + "'";
+  Run(command + " '" + map.string() + "' '" + png.string() + "' >/dev/null 2>&1");
   SDL_Surface* loaded = IMG_Load(png.string().c_str());
   if (loaded == nullptr) throw std::runtime_error("cannot read " + png.string());
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -68,11 +99,12 @@ class TiledRenderer : public testing::TestWithParam<TiledCase> {};
 
 TEST_P(TiledRenderer, EngineDrawsTheMapAsTiledDoes) {
   const TiledCase& c = GetParam();
-  ASSERT_TRUE(fs::exists(c.maps / c.file)) << "scripts/install-deps.sh installs tiled";
+  ASSERT_TRUE(fs::exists(c.maps)) << "scripts/install-deps.sh installs tiled";
   const fs::path scratch = fs::temp_directory_path() / ("troupe-tiled-" + std::to_string(::getpid()));
   fs::create_directories(scratch);
-  const Bitmap expected = TiledPicture(c, scratch);
-  fs::remove_all(scratch);
+  const fs::path maps = Unpacked(c.maps, c.gzipped, scratch);
+  ASSERT_TRUE(fs::exists(maps / c.file));
+  const Bitmap expected = TiledPicture(c, maps, scratch);
 
   GameRunOptions options;
   options.replay = std::to_string(c.frame) + ";256\n";
@@ -82,12 +114,13 @@ TEST_P(TiledRenderer, EngineDrawsTheMapAsTiledDoes) {
   options.files["resources/scenes/main.scene"] =
       "{\"actors\": [{\"name\": \"view\", \"components\": {\"1\": {\"type\": \"MapView\", \"map\": \"" + c.map +
       "\", \"width\": " + width + ", \"height\": " + height +
-      ", \"x\": " + std::to_string(c.left) + ", \"y\": " + std::to_string(c.top) + "}}}]}";
-  const fs::path maps = c.maps;
-  options.prepare = [maps](const fs::path& game) {
+      ", \"x\": " + std::to_string(c.left) + ", \"y\": " + std::to_string(c.top) + ", \"hidden\": \"" + c.hidden +
+      "\"}}}]}";
+  options.prepare = [&maps](const fs::path& game) {
     fs::copy(maps, game / "resources" / "maps", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   };
   GameRun run = RunGame("maps_tiled", options);
+  fs::remove_all(scratch);
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(run.out, "");
   const Bitmap frame = LoadFrame(run, c.frame);
@@ -121,11 +154,27 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TiledCase{"flips animations opacity offsets and groups", kOwnMaps, "flips", "flips.tmx", 6, 2, 0, {}},
         TiledCase{"flips animations later", kOwnMaps, "flips", "flips.tmx", 15, 2, 0, {}},
+        TiledCase{"tile objects of an isometric map", kOwnMaps, "objects", "objects.tmx", 0, 0, 0, {}},
         TiledCase{"Tiled desert", kTiledExamples, "desert", "desert.tmx", 0, 0, 0, {}},
         TiledCase{"Tiled sewers with a half opaque layer", kTiledExamples, "sewers", "sewers.tmx", 0, 0, 0, {}},
         TiledCase{"Tiled perspective walls with tile offsets", kTiledExamples, "perspective_walls", "perspective_walls.tmx", 0, 0, 0, {}},
         TiledCase{"Tiled isometric grass and water", kTiledExamples, "isometric_grass_and_water", "isometric_grass_and_water.tmx", 0, 0, 0, {}},
-        TiledCase{"Tiled island animated", kTiledExamples, "rpg/island", "rpg/island.tmx", 20, 0, 0, {"Objects"}}),
+        TiledCase{"Tiled island animated", kTiledExamples, "rpg/island", "rpg/island.tmx", 20, 0, 0, {"Objects"}},
+        TiledCase{"Tiled outside gzipped", kTiledExamples, "orthogonal-outside", "orthogonal-outside.tmx", 0, 0, 0, "Objects",
+                  {"orthogonal-outside.tmx.gz"}},
+        TiledCase{"Tiled automapped sewers", kTiledExamples, "sewer_automap/sewers", "sewer_automap/sewers.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 1", kTiledExamples, "sewer_automap/rule_001", "sewer_automap/rule_001.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 2", kTiledExamples, "sewer_automap/rule_002", "sewer_automap/rule_002.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 3", kTiledExamples, "sewer_automap/rule_003", "sewer_automap/rule_003.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 4", kTiledExamples, "sewer_automap/rule_004", "sewer_automap/rule_004.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 5", kTiledExamples, "sewer_automap/rule_005", "sewer_automap/rule_005.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 6 half opaque", kTiledExamples, "sewer_automap/rule_006", "sewer_automap/rule_006.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 7", kTiledExamples, "sewer_automap/rule_007", "sewer_automap/rule_007.tmx", 0, 0, 0, {}},
+        TiledCase{"Tiled automapping rule 8", kTiledExamples, "sewer_automap/rule_008", "sewer_automap/rule_008.tmx", 0, 0, 0, {"output_GroundEffects"}},
+        TiledCase{"Tiled automapping rule 9", kTiledExamples, "sewer_automap/rule_009", "sewer_automap/rule_009.tmx", 0, 0, 0, {"output_GroundEffects"}},
+        TiledCase{"Tiled Sticker Knight sandbox 2 of tile objects and templates", kTiledExamples,
+                  "sticker-knight/map/sandbox2", "sticker-knight/map/sandbox2.tmx", 0, 0, 0, "",
+                  {"sticker-knight/map/sandbox2.tmx.gz", "sticker-knight/map/objs.tsx.gz"}, true}),
     ByWhat());
 }  // namespace
 
@@ -173,7 +222,55 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"resources/maps/unknown.tmx",
                      R"(<map orientation="orthogonal" width="2" height="1" tilewidth="8" tileheight="8"><tileset firstgid="1" source="marks.tsx"/><layer name="a" width="2" height="1"><data encoding="csv">1,99</data></layer></map>)"},
                     {"sdl_user_input.txt", "0;256\n"}},
-                   "", "warning: map resources/maps/unknown.tmx: layer \"a\" has 1 tiles whose ids no tileset holds (the first is 99); they are left empty", 1}),
+                   "", "warning: map resources/maps/unknown.tmx: layer \"a\" has 1 tiles whose ids no tileset holds (the first is 99); they are left empty", 1},
+        BadMapCase{"tile objects far away, huge or not numbers are drawn harmlessly", "far",
+                   {{"resources/maps/far.tmx",
+                     R"(<map orientation="orthogonal" width="1" height="1" tilewidth="8" tileheight="8"><tileset firstgid="1" source="marks.tsx"/><objectgroup name="o"><object id="1" gid="1" x="nan" y="8"/><object id="2" gid="1" x="0" y="1e30"/><object id="3" gid="1" x="-2e9" y="8" width="4e9" height="1e38"/><object id="4" gid="1" x="4" y="8" rotation="inf"/><object id="5" gid="1" x="4" y="8" rotation="1e30"/></objectgroup></map>)"},
+                    {"sdl_user_input.txt", "0;256\n"}},
+                   "", "", 1}),
+    ByWhat());
+}  // namespace
+
+namespace {
+// Tiled's examples in the orientations the engine does not draw stop the game
+// with the reason, read from Tiled's own files.
+struct UnsupportedCase {
+  std::string what;
+  std::string file;         // in Tiled's examples
+  std::string orientation;  // as the file names it
+  std::vector<std::string> gzipped = {};
+};
+void PrintTo(const UnsupportedCase& c, std::ostream* os) { *os << c.what; }
+
+class TiledUnsupported : public testing::TestWithParam<UnsupportedCase> {};
+
+TEST_P(TiledUnsupported, StopsWithUnsupportedOrientation) {
+  const UnsupportedCase& c = GetParam();
+  const fs::path scratch = fs::temp_directory_path() / ("troupe-tiled-" + std::to_string(::getpid()));
+  fs::create_directories(scratch);
+  const fs::path maps = Unpacked(kTiledExamples, c.gzipped, scratch);
+  ASSERT_TRUE(fs::exists(maps / c.file)) << "scripts/install-deps.sh installs tiled";
+  GameRunOptions options;
+  options.files["resources/scenes/main.scene"] =
+      R"({"actors": [{"name": "view", "components": {"1": {"type": "MapView", "map": ")" +
+      c.file.substr(0, c.file.size() - 4) + R"("}}}]})";
+  options.prepare = [&maps](const fs::path& game) {
+    fs::copy(maps, game / "resources" / "maps", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  };
+  const GameRun run = RunGame("maps_tiled", options);
+  fs::remove_all(scratch);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "error: map resources/maps/" + c.file + ": unsupported orientation \"" + c.orientation +
+                         "\": maps must be orthogonal or isometric\n");
+  EXPECT_EQ(run.FrameCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, TiledUnsupported,
+    testing::Values(UnsupportedCase{"hexagonal mini", "hexagonal-mini.tmx", "hexagonal"},
+                    UnsupportedCase{"hexagonal 60x60x30", "test_hexagonal_tile_60x60x30.tmx", "hexagonal"},
+                    UnsupportedCase{"staggered gzipped", "isometric_staggered_grass_and_water.tmx", "staggered",
+                                    {"isometric_staggered_grass_and_water.tmx.gz"}}),
     ByWhat());
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The map reader on any bytes, as a TMX or a JSON map (the first byte
-// chooses) whose tileset files, whatever they are named, hold the same bytes:
-// it answers within the bounds of tile_map.h and every grid it gives is whole;
-// the collision shapes of its tile layers stay within their bounds.
+// chooses) whose tileset and object template files, whatever they are named,
+// hold the same bytes: it answers within the bounds of tile_map.h, every grid
+// it gives is whole, every tile object it lists for drawing is one of its
+// layer's, and the collision shapes of its tile layers stay within their bounds.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (uint32_t cell : layer.cells) {
       if (cell != 0 && TilesetOfGid(result.map, cell) == nullptr) __builtin_trap();
+    }
+    for (uint32_t index : layer.tile_objects) {
+      if (index >= layer.objects.size() || layer.objects[index].shape != ObjectShape::Tile) __builtin_trap();
     }
     cells += layer.cells.size();
   }

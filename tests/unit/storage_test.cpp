@@ -98,7 +98,7 @@ TEST(SaveNames, GameIdFromTitleIsMadeSafe) {
   EXPECT_TRUE(IsValidSaveName(GameIdFromTitle("\xc3\xa9t\xc3\xa9")));
 }
 
-TEST(SaveFolders, ChosenByOverrideHarnessXdgThenHome) {
+TEST(SaveFolders, ChosenByOverrideHarnessBrowserXdgThenHome) {
   struct Case {
     SaveFolderInputs inputs;
     std::string folder;
@@ -111,6 +111,10 @@ TEST(SaveFolders, ChosenByOverrideHarnessXdgThenHome) {
       {{"", false, "", "/home/p", "g"}, "/home/p/.local/share/troupe/g", "HOME without XDG"},
       {{"", false, "rel", "/home/p", "g"}, "/home/p/.local/share/troupe/g",
        "a relative XDG_DATA_HOME is ignored"},
+      {{"", false, "/data", "/home/p", "g", true}, "/persistent/g",
+       "a browser keeps saves in its persistent storage"},
+      {{"/tmp/mine", false, "", "/home/p", "g", true}, "/tmp/mine", "TROUPE_SAVE_DIR in a browser"},
+      {{"", true, "", "/home/p", "g", true}, "saves", "harness runs in a browser"},
   };
   for (const Case& c : cases) {
     std::string problem = "unset";

@@ -217,6 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadMapCase{"hexagonal", "resources/maps/m.tmj",
                    R"({"orientation":"hexagonal","width":1,"height":1,"tilewidth":16,"tileheight":16})",
                    "unsupported orientation \"hexagonal\""},
+        BadMapCase{"unknown_object_alignment", "resources/maps/m.tmj",
+                   R"({"orientation":"orthogonal","width":1,"height":1,"tilewidth":16,"tileheight":16,"tilesets":[{"firstgid":1,"name":"t","tilewidth":16,"tileheight":16,"tilecount":1,"columns":1,"image":"t.png","imagewidth":16,"imageheight":16,"objectalignment":"middle"}]})",
+                   "unknown object alignment \"middle\""},
         BadMapCase{"bad_xml", "resources/maps/m.tmx", "<map><layer></map>", "not valid XML"},
         BadMapCase{"bad_json", "resources/maps/m.tmj", "{\"width\":", "not valid JSON"},
         BadMapCase{"wrong_type", "resources/maps/m.tmj", R"({"orientation":"orthogonal","width":"3"})", "\"width\" must be an integer"},
@@ -291,9 +294,143 @@ TEST(TileMapReader, InfiniteMapChunksJoinIntoOneGrid) {
   EXPECT_EQ(layer.cells, (std::vector<uint32_t>{1, 2, 0, 0, 0, 0, 0, 0, 3, 0, 0, 4}));
 }
 
+// The tile objects an object layer draws: the visible ones, by y, or in the
+// file's order when its draw order is "index"; and the tileset's alignment.
+struct TileObjectsCase {
+  const char* name;
+  std::string path;
+  std::string text;
+};
+void PrintTo(const TileObjectsCase& c, std::ostream* os) { *os << c.name; }
+
+class TileObjects : public testing::TestWithParam<TileObjectsCase> {};
+
+TEST_P(TileObjects, AreListedInDrawingOrder) {
+  const TileObjectsCase& c = GetParam();
+  const MapReadResult result = Read(c.path, WithTilesets({{c.path, c.text}}));
+  ASSERT_EQ(result.error, "");
+  ASSERT_EQ(result.map.layers.size(), 2u);
+  // Tiles at y 30 and 10, a rectangle, a hidden tile, a tile at y 20.
+  EXPECT_EQ(result.map.layers[0].tile_objects, (std::vector<uint32_t>{1, 4, 0}));
+  EXPECT_EQ(result.map.layers[1].tile_objects, (std::vector<uint32_t>{0, 1, 4}));
+  EXPECT_EQ(result.map.tilesets[0].object_alignment, ObjectAlignment::Unspecified);
+  EXPECT_EQ(result.map.tilesets[1].object_alignment, ObjectAlignment::TopLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TileMapReader, TileObjects,
+    testing::Values(
+        TileObjectsCase{"tmx", "resources/maps/m.tmx", R"(<map orientation="orthogonal" width="1" height="1" tilewidth="16" tileheight="16">
+ <tileset firstgid="1" source="ground.tsx"/>
+ <tileset firstgid="9" name="top" tilewidth="16" tileheight="16" tilecount="1" columns="1" objectalignment="topleft"><image source="t.png" width="16" height="16"/></tileset>
+ <objectgroup name="by y"><object id="1" gid="1" y="30"/><object id="2" gid="2" y="10"/><object id="3" y="0"/><object id="4" gid="1" y="5" visible="0"/><object id="5" gid="9" y="20"/></objectgroup>
+ <objectgroup name="in order" draworder="index"><object id="6" gid="1" y="30"/><object id="7" gid="2" y="10"/><object id="8" y="0"/><object id="9" gid="1" y="5" visible="0"/><object id="10" gid="9" y="20"/></objectgroup>
+</map>)"},
+        TileObjectsCase{"tmj", "resources/maps/m.tmj", R"({"orientation":"orthogonal","width":1,"height":1,"tilewidth":16,"tileheight":16,
+ "tilesets":[{"firstgid":1,"source":"ground.tsj"},{"firstgid":9,"name":"top","tilewidth":16,"tileheight":16,"tilecount":1,"columns":1,"image":"t.png","imagewidth":16,"imageheight":16,"objectalignment":"topleft"}],
+ "layers":[{"name":"by y","type":"objectgroup","draworder":"topdown","objects":[{"id":1,"gid":1,"y":30},{"id":2,"gid":2,"y":10},{"id":3,"y":0},{"id":4,"gid":1,"y":5,"visible":false},{"id":5,"gid":9,"y":20}]},
+  {"name":"in order","type":"objectgroup","draworder":"index","objects":[{"id":6,"gid":1,"y":30},{"id":7,"gid":2,"y":10},{"id":8,"y":0},{"id":9,"gid":1,"y":5,"visible":false},{"id":10,"gid":9,"y":20}]}]})"}),
+    [](const testing::TestParamInfo<TileObjectsCase>& info) { return std::string(info.param.name); });
+
+// Objects made from object templates start from the template's object: its
+// tile numbered as the map numbers the template's tileset, its properties
+// under the object's own. A template that cannot be used is warned about once.
+struct TemplateCase {
+  const char* name;
+  std::string map_path;
+  Files files;
+};
+void PrintTo(const TemplateCase& c, std::ostream* os) { *os << c.name; }
+
+class ObjectTemplates : public testing::TestWithParam<TemplateCase> {};
+
+TEST_P(ObjectTemplates, GiveTheirFieldsUnderTheObjectsOwn) {
+  const TemplateCase& c = GetParam();
+  const MapReadResult result = Read(c.map_path, WithTilesets(c.files));
+  ASSERT_EQ(result.error, "");
+  const std::string extension = c.map_path.substr(c.map_path.rfind('.') + 1) == "tmx" ? "tx" : "tj";
+  EXPECT_EQ(result.warnings,
+            (std::vector<std::string>{
+                "the object template resources/maps/templates/gone." + extension +
+                    " cannot be used (it is missing); the objects made from it keep only their own fields",
+                "the object template resources/maps/templates/stray." + extension +
+                    " cannot be used (its tile is in a tileset the map does not name); the objects made from it "
+                    "keep only their own fields"}));
+  ASSERT_EQ(result.map.layers.size(), 1u);
+  const std::vector<MapObject>& objects = result.map.layers[0].objects;
+  ASSERT_EQ(objects.size(), 5u);
+  // The template's tile 3 of its tileset (first id 1), flipped, is the map's 7 (first id 5).
+  const MapObject& crate = objects[0];
+  EXPECT_EQ(crate.id, 7);
+  EXPECT_EQ(crate.name, "crate");
+  EXPECT_EQ(crate.class_name, "Crate");
+  EXPECT_EQ(crate.shape, ObjectShape::Tile);
+  EXPECT_EQ(crate.gid, kFlipHorizontal | 7u);
+  EXPECT_EQ(crate.x, 10);
+  EXPECT_EQ(crate.y, 20);
+  EXPECT_EQ(crate.width, 16);
+  EXPECT_EQ(crate.height, 12);
+  ASSERT_EQ(crate.properties.size(), 2u);
+  EXPECT_EQ(crate.properties[0].name, "weight");
+  EXPECT_EQ(crate.properties[0].number, 3);
+  EXPECT_EQ(crate.properties[1].name, "label");
+  EXPECT_EQ(crate.properties[1].text, "own");
+  // Its own name and tile replace the template's.
+  const MapObject& renamed = objects[1];
+  EXPECT_EQ(renamed.name, "other");
+  EXPECT_EQ(renamed.class_name, "Crate");
+  EXPECT_EQ(renamed.gid, 6u);
+  EXPECT_EQ(renamed.width, 16);
+  // A missing template, twice (one warning), and one whose tileset is not the map's.
+  for (size_t i = 2; i < 5; ++i) {
+    EXPECT_EQ(objects[i].name, "");
+    EXPECT_EQ(objects[i].shape, ObjectShape::Rectangle);
+    EXPECT_EQ(objects[i].gid, 0u);
+    EXPECT_EQ(objects[i].x, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TileMapReader, ObjectTemplates,
+    testing::Values(
+        TemplateCase{"tmx", "resources/maps/m.tmx",
+                     {{"resources/maps/m.tmx",
+                       R"(<map orientation="orthogonal" width="3" height="2" tilewidth="16" tileheight="16">
+ <tileset firstgid="5" source="ground.tsx"/>
+ <objectgroup id="2" name="things">
+  <object id="7" template="templates/crate.tx" x="10" y="20"><properties><property name="label" value="own"/></properties></object>
+  <object id="8" template="templates/crate.tx" name="other" gid="6" x="0" y="0"/>
+  <object id="9" template="templates/gone.tx" x="1" y="0"/>
+  <object id="10" template="templates/gone.tx" x="1" y="0"/>
+  <object id="11" template="templates/stray.tx" x="1" y="0"/>
+ </objectgroup></map>)"},
+                      {"resources/maps/templates/crate.tx",
+                       R"(<?xml version="1.0" encoding="UTF-8"?><template><tileset firstgid="1" source="../ground.tsx"/>
+ <object name="crate" type="Crate" gid="2147483651" width="16" height="12"><properties>
+  <property name="weight" type="int" value="3"/><property name="label" value="template"/></properties></object></template>)"},
+                      {"resources/maps/templates/stray.tx",
+                       R"(<template><tileset firstgid="1" source="other.tsx"/><object name="stray" gid="1" width="16" height="16"/></template>)"}}},
+        TemplateCase{"tmj", "resources/maps/m.tmj",
+                     {{"resources/maps/m.tmj",
+                       R"({"orientation":"orthogonal","width":3,"height":2,"tilewidth":16,"tileheight":16,
+ "tilesets":[{"firstgid":5,"source":"ground.tsj"}],
+ "layers":[{"id":2,"name":"things","type":"objectgroup","objects":[
+  {"id":7,"template":"templates/crate.tj","x":10,"y":20,"properties":[{"name":"label","type":"string","value":"own"}]},
+  {"id":8,"template":"templates/crate.tj","name":"other","gid":6,"x":0,"y":0},
+  {"id":9,"template":"templates/gone.tj","x":1,"y":0},
+  {"id":10,"template":"templates/gone.tj","x":1,"y":0},
+  {"id":11,"template":"templates/stray.tj","x":1,"y":0}]}]})"},
+                      {"resources/maps/templates/crate.tj",
+                       R"({"type":"template","tileset":{"firstgid":1,"source":"../ground.tsj"},
+ "object":{"name":"crate","type":"Crate","gid":2147483651,"width":16,"height":12,"properties":[
+  {"name":"weight","type":"int","value":3},{"name":"label","type":"string","value":"template"}]}})"},
+                      {"resources/maps/templates/stray.tj",
+                       R"({"type":"template","tileset":{"firstgid":1,"source":"other.tsj"},"object":{"name":"stray","gid":1,"width":16,"height":16}})"}}}),
+    [](const testing::TestParamInfo<TemplateCase>& info) { return std::string(info.param.name); });
+
 // Tiled's example maps: each read from its TMX file and from the JSON that
-// Tiled itself converts it to gives the same map; the orientations not
-// supported give their message.
+// Tiled itself converts it to gives the same map, objects made from templates
+// included; the orientations not supported give their message.
 TEST(TileMapReader, TiledExamplesReadAlikeInBothForms) {
   const std::filesystem::path examples = "/usr/share/doc/tiled/examples";
   ASSERT_TRUE(std::filesystem::exists(examples / "desert.tmx")) << "scripts/install-deps.sh installs tiled";
@@ -301,6 +438,10 @@ TEST(TileMapReader, TiledExamplesReadAlikeInBothForms) {
   std::filesystem::remove_all(scratch);
   std::filesystem::create_directories(scratch / "resources" / "maps");
   std::filesystem::copy(examples, scratch / "resources" / "maps", std::filesystem::copy_options::recursive);
+  // Sticker Knight's maps and their tileset come gzipped whole.
+  const std::string unpack = "cd '" + (scratch / "resources/maps/sticker-knight/map").string() +
+                             "' && gzip -dkf sandbox.tmx.gz sandbox2.tmx.gz objs.tsx.gz";
+  ASSERT_EQ(std::system(unpack.c_str()), 0) << unpack;
   const auto in_scratch = [&](const std::string& path) -> std::optional<std::string> {
     std::ifstream file(scratch / path, std::ios::binary);
     if (!file) return std::nullopt;
@@ -314,6 +455,7 @@ TEST(TileMapReader, TiledExamplesReadAlikeInBothForms) {
   };
   const Example cases[] = {
       {"desert", ""}, {"isometric_grass_and_water", ""}, {"perspective_walls", ""}, {"sewers", ""}, {"rpg/island", ""},
+      {"sticker-knight/map/sandbox", ""}, {"sticker-knight/map/sandbox2", ""},
       {"hexagonal-mini", "unsupported orientation \"hexagonal\""},
       {"test_hexagonal_tile_60x60x30", "unsupported orientation \"hexagonal\""}};
   for (const Example& example : cases) {
@@ -346,6 +488,16 @@ TEST(TileMapReader, TiledExamplesReadAlikeInBothForms) {
       if (from_xml.map.layers[i].kind == LayerKind::Tiles) {
         EXPECT_EQ(from_xml.map.layers[i].cells.size(), size_t(from_xml.map.width) * from_xml.map.height);
       }
+      const std::vector<MapObject>& xml_objects = from_xml.map.layers[i].objects;
+      const std::vector<MapObject>& json_objects = from_json.map.layers[i].objects;
+      ASSERT_EQ(xml_objects.size(), json_objects.size()) << example.file << " layer " << i;
+      for (size_t j = 0; j < xml_objects.size(); ++j) {
+        const MapObject &a = xml_objects[j], &b = json_objects[j];
+        EXPECT_TRUE(a.name == b.name && a.class_name == b.class_name && a.gid == b.gid && a.shape == b.shape &&
+                    a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height &&
+                    a.rotation == b.rotation && a.properties.size() == b.properties.size())
+            << example.file << " object " << a.id;
+      }
     }
     ASSERT_EQ(from_xml.map.tilesets.size(), from_json.map.tilesets.size());
     for (size_t i = 0; i < from_xml.map.tilesets.size(); ++i) {
@@ -354,6 +506,24 @@ TEST(TileMapReader, TiledExamplesReadAlikeInBothForms) {
       EXPECT_EQ(from_xml.map.tilesets[i].tiles.size(), from_json.map.tilesets[i].tiles.size());
     }
   }
+  // The hero comes from its template, hero.tx: its name, type, tile and size.
+  const MapReadResult sandbox = ReadTileMap("resources/maps/sticker-knight/map/sandbox.tmx", in_scratch,
+                                            [](const std::string&) { return std::nullopt; });
+  bool found = false;
+  for (const MapLayer& layer : sandbox.map.layers) {
+    for (const MapObject& object : layer.objects) {
+      if (object.id != 58) continue;
+      found = true;
+      EXPECT_EQ(object.name, "hero");
+      EXPECT_EQ(object.class_name, "hero");
+      EXPECT_EQ(object.gid, 22u);
+      EXPECT_EQ(object.width, 128);
+      EXPECT_EQ(object.height, 160);
+      EXPECT_EQ(object.x, 45);
+      EXPECT_EQ(object.y, 979.5);
+    }
+  }
+  EXPECT_TRUE(found);
   std::filesystem::remove_all(scratch);
 }
 }  // namespace
