@@ -27,8 +27,12 @@ asan: deps
 # scripts/build-web-deps.sh builds once from Debian's source packages (cached
 # outside the checkout). emcc's JavaScript tools need Debian's node modules.
 web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+# New libraries (another cache key) need a new configuration: CMake keeps what
+# pkg-config found the first time.
 web: deps
 	@web_deps=$$(JOBS=$(JOBS) ./scripts/build-web-deps.sh) && \
+	  if ! grep -qsx "TROUPE_WEB_DEPS:PATH=$$web_deps" $(WEB_DIR)/CMakeCache.txt; then \
+	    rm -f $(WEB_DIR)/CMakeCache.txt; fi && \
 	  emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release -DTROUPE_WEB_DEPS="$$web_deps" >/dev/null
 	cmake --build $(WEB_DIR) -j $(JOBS)
 

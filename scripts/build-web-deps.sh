@@ -11,7 +11,7 @@ set -euo pipefail
 
 JOBS=${JOBS:-2}
 # Raise when a package's build flags change: the cache key changes with it.
-RECIPE=1
+RECIPE=2
 CACHE_ROOT=${TROUPE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/troupe-web}
 # Debian's emscripten runs its JavaScript tools with acorn from Debian's node
 # modules; a node from elsewhere does not look there by itself.
@@ -20,7 +20,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # Source packages, in build order (each finds those before it in the prefix).
 # No PhysicsFS: no mirror here serves its source, and the web build reads game
 # archives with libzip instead.
-PACKAGES=(zlib freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer lua5.4 box2d
+PACKAGES=(zlib freetype harfbuzz libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer lua5.4 box2d
   tinyxml2 libzip libsodium)
 
 say() { echo "build-web-deps: $*" >&2; }
@@ -113,7 +113,10 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-key_text="$(emcc --version | head -n 1) recipe=$RECIPE"
+# The whole of emcc's output is read: `head` closing the pipe early can fail
+# emcc (a broken pipe) and, with pipefail, this script.
+emcc_version=$(emcc --version)
+key_text="${emcc_version%%$'\n'*} recipe=$RECIPE"
 for p in "${PACKAGES[@]}"; do key_text+=" $p=${VERSION[$p]}"; done
 
 KEY=$(echo "$key_text" | sha256sum | cut -c1-16)
@@ -147,6 +150,15 @@ build_freetype() {
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
+# Text is shaped as the machine's SDL2_ttf shapes it, with HarfBuzz: without it
+# glyphs are placed apart by FreeType's kerning alone, and text lands on other
+# pixels than natively.
+build_harfbuzz() {
+  cmake_build "$1" "$2" -DHB_HAVE_FREETYPE=ON -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
+    -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_GRAPHITE2=OFF -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
+    -DCMAKE_CXX_FLAGS=-DHB_NO_MT
+}
+
 build_libsdl2() {
   cmake_build "$1" "$2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF
 }
@@ -159,7 +171,7 @@ build_libsdl2-image() {
 }
 
 build_libsdl2-ttf() {
-  cmake_build "$1" "$2" -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF
+  cmake_build "$1" "$2" -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF
 }
 
 # WAV needs no codec library; OGG through the decoder SDL2_mixer carries (stb_vorbis).
@@ -268,7 +280,7 @@ Cflags: -I$PREFIX/include${5:+/$5}
 EOF
 }
 write_pc_file SDL2_image libsdl2-image sdl2 -lSDL2_image SDL2
-write_pc_file SDL2_ttf libsdl2-ttf "sdl2 freetype2" -lSDL2_ttf SDL2
+write_pc_file SDL2_ttf libsdl2-ttf "sdl2 freetype2 harfbuzz" -lSDL2_ttf SDL2
 write_pc_file SDL2_mixer libsdl2-mixer sdl2 -lSDL2_mixer SDL2
 # Lua compiled as C++, under the name of Debian's liblua5.4-c++.
 write_pc_file lua5.4-c++ lua5.4 "" -llua5.4-c++ lua5.4

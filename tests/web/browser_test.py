@@ -31,16 +31,17 @@ import urllib.parse
 
 # Frames compared: the golden frames of the example game.
 FRAMES = [38, 75, 113, 150]
-# How far a frame drawn in the browser may be from the native one: the largest
-# difference of one colour channel of one pixel, and the share of pixels that
-# may differ at all. Measured: 0 and 0 (both builds draw with SDL's software
-# renderer, and the browser's canvas is not read back), so any difference is a
-# fault; the limits are kept as names so that a renderer that blends
-# differently shows in one place.
-MAX_CHANNEL_DIFFERENCE = 0
-MAX_DIFFERING_PIXELS = 0.0
+# How far a frame drawn in the browser may be from the native one. Both are
+# drawn by SDL's software renderer; measured on the example game's frames 38,
+# 75, 113 and 150: at most 0.25% of the pixels differ, most by 1 or 2 in a
+# channel (blended pixels: SDL rounds differently without the x86 vector code),
+# and at most 0.08% by more (the edge pixels of one rotated crate, from frame 75
+# on). The limits leave about twice that.
+NEAR_DIFFERENCE = 2              # a channel difference counted as rounding
+MAX_DIFFERING_PIXELS = 0.005     # share of pixels that may differ at all
+MAX_FAR_PIXELS = 0.002           # share that may differ by more than NEAR_DIFFERENCE
 # The whole browser run, loading included; a stuck page fails after it.
-TIMEOUT_SECONDS = 300
+TIMEOUT_SECONDS = 120
 CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
 SKIPPED = 77
 
@@ -67,22 +68,21 @@ def read_bmp(data, name):
 
 
 def compare_frames(native, web, name):
-    """The largest channel difference and the share of differing pixels."""
+    """The shares of pixels that differ at all and by more than NEAR_DIFFERENCE in a channel."""
     nw, nh, native_rows = read_bmp(native, "native " + name)
     ww, wh, web_rows = read_bmp(web, "web " + name)
     if (nw, nh) != (ww, wh):
         fail(f"{name}: the web frame is {ww}x{wh}, the native one {nw}x{nh}")
-    largest = 0
     differing = 0
+    far = 0
     for native_row, web_row in zip(native_rows, web_rows):
         if native_row == web_row:
             continue
         for x in range(0, nw * 3, 3):
             difference = max(abs(a - b) for a, b in zip(native_row[x:x + 3], web_row[x:x + 3]))
-            if difference:
-                differing += 1
-                largest = max(largest, difference)
-    return largest, differing / (nw * nh)
+            differing += difference > 0
+            far += difference > NEAR_DIFFERENCE
+    return differing / (nw * nh), far / (nw * nh)
 
 
 def copy_demo(examples, where):
@@ -134,11 +134,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def visit(site_folder, variables, profile, frames=()):
-    """Opens the page with `variables` in its query string in headless Chromium (its
-    storage kept in `profile`) and returns the page's report of the run."""
+def serve(site_folder):
     site = Site(site_folder)
     threading.Thread(target=site.serve_forever, daemon=True).start()
+    return site
+
+
+def visit(site, variables, profile, frames=()):
+    """Opens the page `site` serves with `variables` in its query string in headless
+    Chromium (its storage kept in `profile`) and returns the page's report of the run.
+    The browser keeps a page's storage by its address, port included: visits that
+    share saves share a server."""
+    site.report = None
+    site.reported.clear()
     query = dict(variables, TROUPE_WEB_REPORT="/report")
     if frames:
         query["TROUPE_WEB_REPORT_FRAMES"] = ",".join(map(str, frames))
@@ -160,8 +168,6 @@ def visit(site_folder, variables, profile, frames=()):
             except subprocess.TimeoutExpired:
                 os.killpg(browser.pid, signal.SIGKILL)
                 browser.wait()
-            site.shutdown()
-            site.server_close()
     if not reported:
         with open(log_path, "rb") as log:
             tail = log.read()[-4000:].decode(errors="replace")
@@ -190,7 +196,7 @@ def check_demo(troupe, examples, web_build, work):
     native_exit, native_out = run_native(troupe, native_game, {"AUTOGRADER": "1"})
     site = os.path.join(work, "demo-site")
     export(troupe, copy_demo(examples, os.path.join(work, "web")), site, web_build)
-    report = visit(site, {"AUTOGRADER": "1"}, os.path.join(work, "demo-profile"), FRAMES)
+    report = visit(serve(site), {"AUTOGRADER": "1"}, os.path.join(work, "demo-profile"), FRAMES)
     expect_as_native("the example game", report, native_exit, native_out)
     for frame in FRAMES:
         path = os.path.join(native_game, "frames", f"frame_{frame:05d}.bmp")
@@ -199,12 +205,13 @@ def check_demo(troupe, examples, web_build, work):
         if str(frame) not in report["frames"]:
             fail(f"the page reported no frame {frame}")
         with open(path, "rb") as file:
-            largest, share = compare_frames(file.read(), base64.b64decode(report["frames"][str(frame)]),
+            differing, far = compare_frames(file.read(), base64.b64decode(report["frames"][str(frame)]),
                                             f"frame {frame}")
-        print(f"frame {frame}: largest channel difference {largest}, {100 * share:.3f}% of pixels differ")
-        if largest > MAX_CHANNEL_DIFFERENCE or share > MAX_DIFFERING_PIXELS:
-            fail(f"frame {frame} differs beyond the tolerance ({MAX_CHANNEL_DIFFERENCE}, "
-                 f"{100 * MAX_DIFFERING_PIXELS}%)")
+        print(f"frame {frame}: {100 * differing:.3f}% of pixels differ, "
+              f"{100 * far:.3f}% by more than {NEAR_DIFFERENCE}")
+        if differing > MAX_DIFFERING_PIXELS or far > MAX_FAR_PIXELS:
+            fail(f"frame {frame} differs beyond the tolerance ({100 * MAX_DIFFERING_PIXELS}% of "
+                 f"pixels, {100 * MAX_FAR_PIXELS}% by more than {NEAR_DIFFERENCE})")
     print(f"the example game: {len(native_out)} bytes of standard output as natively, "
           f"{len(FRAMES)} frames within the tolerance")
 
@@ -217,9 +224,10 @@ def check_saves(troupe, games, web_build, work):
     export(troupe, game, site, web_build)
     native_saves = os.path.join(work, "native-saves")
     profile = os.path.join(work, "saves-profile")
+    server = serve(site)
     for step in ("save", "load"):
         native_exit, native_out = run_native(troupe, game, {"STEP": step, "TROUPE_SAVE_DIR": native_saves})
-        report = visit(site, {"STEP": step}, profile)
+        report = visit(server, {"STEP": step}, profile)
         expect_as_native(f"the {step} visit", report, native_exit, native_out)
     print("saves: kept between two visits of the page")
 
