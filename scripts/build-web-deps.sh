@@ -18,7 +18,9 @@ CACHE_ROOT=${TROUPE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/troupe-web}
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 # Source packages, in build order (each finds those before it in the prefix).
-PACKAGES=(zlib freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer lua5.4 box2d libphysfs
+# No PhysicsFS: no mirror here serves its source, and the web build reads game
+# archives with libzip instead.
+PACKAGES=(zlib freetype libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer lua5.4 box2d
   tinyxml2 libzip libsodium)
 
 say() { echo "build-web-deps: $*" >&2; }
@@ -199,11 +201,6 @@ build_box2d() {
     grep -q 'uint64_t pointer;' "$1/include/box2d/b2_settings.h" &&
     cmake_build "$1" "$2" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
     -DBOX2D_BUILD_DOCS=OFF
-}
-
-build_libphysfs() {
-  cmake_build "$1" "$2" -DPHYSFS_BUILD_SHARED=OFF -DPHYSFS_BUILD_STATIC=ON \
-    -DPHYSFS_BUILD_TEST=OFF -DPHYSFS_BUILD_DOCS=OFF
 }
 
 build_tinyxml2() {

@@ -1,9 +1,9 @@
 #pragma once
 // The one way the engine reads its game's files, from the game folder (the
-// current folder) or from a game archive alike, through PhysicsFS. Paths are
-// relative to the game's root (resources/game.config), with '/' between
-// parts; a path with ".." or a leading '/' names nothing, so no read leaves
-// the game. Only regular files of at most kMaxGameFileBytes are read (in a
+// current folder) or from a game archive alike (through PhysicsFS natively, and
+// libzip in the web build). Paths are relative to the game's root
+// (resources/game.config), with '/' between parts; a path with a leading '/',
+// a part "." or "..", a ':' or a '\' names nothing, so no read leaves the game. Only regular files of at most kMaxGameFileBytes are read (in a
 // folder, symbolic links are followed as before).
 #include <cstdint>
 #include <cstdio>
