@@ -3,14 +3,22 @@
 // per pixel, over black, and the frame must match tmxrasterizer's picture
 // composited over black. Where layers are blended (opacity) the two
 // renderers round differently: a channel may differ by kBlendTolerance.
-// Tiled's Sticker Knight sandbox (not its sandbox 2) is left out: it turns a
-// tile object and stretches others by fractions, whose edges the two
-// renderers sample differently.
+// Tiled's Sticker Knight sandbox turns a tile object by 10 degrees and
+// stretches others from places between pixels: Tiled samples their images
+// at their exact places, the engine from the nearest whole pixels, so the
+// edges drawn inside those images (a mountain's slopes) may move. There, and
+// only inside those objects, a pixel beyond the tolerance is allowed when its
+// colour is within the range the other picture shows within a pixel (within
+// 3 for the turned one), both ways. Moving a stretched object by a pixel, or
+// flipping the turned one, fails; the turned one is checked only that loosely.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <tinyxml2.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -54,6 +62,9 @@ struct TiledCase {
   // Tiled's picture is of the map with its template instances detached by
   // Tiled itself: tmxrasterizer 1.8 draws them as empty rectangles.
   bool detach_templates = false;
+  // Pixels beyond kBlendTolerance are allowed on the moved edges of tile
+  // objects that the two renderers resample differently, and nowhere else.
+  bool resampled_edges = false;
 };
 
 void PrintTo(const TiledCase& c, std::ostream* os) { *os << c.what; }
@@ -62,16 +73,19 @@ void Run(const std::string& command) {
   if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
 
-// tmxrasterizer's picture of `c` (its map in `maps`), composited over black.
-Bitmap TiledPicture(const TiledCase& c, const fs::path& maps, const fs::path& scratch) {
+// The map file of `c` (in `maps`) that tmxrasterizer draws.
+fs::path TiledMap(const TiledCase& c, const fs::path& maps, const fs::path& scratch) {
+  const fs::path map = maps / c.file;
+  if (!c.detach_templates) return map;
+  const fs::path detached = scratch / "detached.tmx";
+  Run("QT_QPA_PLATFORM=offscreen tiled --export-map tmx --detach-templates '" + map.string() + "' '" +
+      detached.string() + "' >/dev/null 2>&1");
+  return detached;
+}
+
+// tmxrasterizer's picture of `c` (its map file `map`), composited over black.
+Bitmap TiledPicture(const TiledCase& c, const fs::path& map, const fs::path& scratch) {
   const fs::path png = scratch / "tiled.png";
-  fs::path map = maps / c.file;
-  if (c.detach_templates) {
-    const fs::path detached = scratch / "detached.tmx";
-    Run("QT_QPA_PLATFORM=offscreen tiled --export-map tmx --detach-templates '" + map.string() + "' '" +
-        detached.string() + "' >/dev/null 2>&1");
-    map = detached;
-  }
   std::string command = "QT_QPA_PLATFORM=offscreen tmxrasterizer --no-smoothing --advance-animations " +
                         std::to_string(c.frame * 1000 / 60);
   if (!c.hidden.empty()) command += " --hide-layer '" + c.hidden + "'";
@@ -95,6 +109,103 @@ Bitmap TiledPicture(const TiledCase& c, const fs::path& maps, const fs::path& sc
   return picture;
 }
 
+// A tile object whose image Tiled and the engine resample differently: one
+// turned by other than a right angle, or stretched with a side between
+// pixels. Tiled samples the image at its exact place; the engine places it
+// on whole pixels (the nearest ones) and SDL turns it after stretching it, so
+// the image's own edges may fall `reach` pixels apart in the two pictures.
+struct ResampledObject {
+  double x = 0, y = 0, width = 0, height = 0, rotation = 0;  // as Tiled places it, in pixels
+  int reach = 0;
+};
+constexpr int kStretchedReach = 1, kTurnedReach = 3;
+
+double Attribute(const tinyxml2::XMLElement& element, const char* name, double otherwise = 0) {
+  return element.DoubleAttribute(name, otherwise);
+}
+
+// The resampled tile objects of the orthogonal map `file`, whose tilesets are
+// image collections (each tile its own image, its size given) and whose
+// objects align by their bottom-left corner, as in Tiled's Sticker Knight.
+std::vector<ResampledObject> ResampledObjects(const fs::path& file) {
+  tinyxml2::XMLDocument map_document;
+  if (map_document.LoadFile(file.c_str()) != tinyxml2::XML_SUCCESS) throw std::runtime_error("cannot read " + file.string());
+  const tinyxml2::XMLElement* map = map_document.RootElement();
+  if (std::string(map->Attribute("orientation")) != "orthogonal") throw std::runtime_error("not orthogonal: " + file.string());
+  std::map<uint32_t, std::array<double, 2>> image_sizes;  // by global tile id
+  for (const auto* tileset = map->FirstChildElement("tileset"); tileset; tileset = tileset->NextSiblingElement("tileset")) {
+    tinyxml2::XMLDocument source_document;
+    const tinyxml2::XMLElement* tiles = tileset;
+    if (const char* source = tileset->Attribute("source")) {
+      const fs::path path = file.parent_path() / source;
+      if (source_document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) throw std::runtime_error("cannot read " + path.string());
+      tiles = source_document.RootElement();
+    }
+    const char* alignment = tiles->Attribute("objectalignment");
+    if (alignment != nullptr && std::string(alignment) != "unspecified" && std::string(alignment) != "bottomleft") {
+      throw std::runtime_error(std::string("objects aligned by ") + alignment);
+    }
+    const auto first = tileset->UnsignedAttribute("firstgid");
+    for (const auto* tile = tiles->FirstChildElement("tile"); tile; tile = tile->NextSiblingElement("tile")) {
+      if (const auto* image = tile->FirstChildElement("image")) {
+        image_sizes[first + tile->UnsignedAttribute("id")] = {Attribute(*image, "width"), Attribute(*image, "height")};
+      }
+    }
+  }
+  std::vector<ResampledObject> resampled;
+  constexpr uint32_t kGidBits = 0x0fffffff;
+  const auto whole = [](double value) { return value == std::round(value); };
+  for (const auto* group = map->FirstChildElement("objectgroup"); group; group = group->NextSiblingElement("objectgroup")) {
+    for (const auto* object = group->FirstChildElement("object"); object; object = object->NextSiblingElement("object")) {
+      const auto size = image_sizes.find(object->UnsignedAttribute("gid") & kGidBits);
+      if (size == image_sizes.end()) continue;
+      ResampledObject o{Attribute(*object, "x") + Attribute(*group, "offsetx"), Attribute(*object, "y") + Attribute(*group, "offsety"),
+                        Attribute(*object, "width", size->second[0]), Attribute(*object, "height", size->second[1]),
+                        Attribute(*object, "rotation")};
+      const bool stretched = o.width != size->second[0] || o.height != size->second[1];
+      const bool off_grid = !whole(o.x) || !whole(o.y) || !whole(o.x + o.width) || !whole(o.y - o.height);
+      o.reach = std::fmod(o.rotation, 90) != 0 ? kTurnedReach : stretched && off_grid ? kStretchedReach : 0;
+      if (o.reach > 0) resampled.push_back(o);
+    }
+  }
+  return resampled;
+}
+
+// Whether each channel of `a` at (x, y) lies, within kBlendTolerance, in the
+// range that channel takes in `b` within `reach` pixels: an edge of `b`
+// moved by up to `reach` pixels, or blended there.
+bool AmongNeighbours(const Bitmap& a, const Bitmap& b, int x, int y, int reach) {
+  const Rgb colour = a.At(x, y);
+  const uint8_t Rgb::*channels[] = {&Rgb::r, &Rgb::g, &Rgb::b};
+  for (const auto channel : channels) {
+    int low = 255, high = 0;
+    for (int ny = std::max(0, y - reach); ny <= std::min(b.height - 1, y + reach); ++ny) {
+      for (int nx = std::max(0, x - reach); nx <= std::min(b.width - 1, x + reach); ++nx) {
+        low = std::min<int>(low, b.At(nx, ny).*channel);
+        high = std::max<int>(high, b.At(nx, ny).*channel);
+      }
+    }
+    if (colour.*channel + kBlendTolerance < low || colour.*channel > high + kBlendTolerance) return false;
+  }
+  return true;
+}
+
+// Whether the pixel (x, y), beyond kBlendTolerance, lies where the two
+// renderers resample an image differently: on the moved edges of a resampled
+// object whose outline, grown by a pixel, holds the pixel's centre (turned
+// clockwise about its bottom-left corner).
+bool OnResampledEdge(const std::vector<ResampledObject>& objects, const Bitmap& frame, const Bitmap& expected, int x,
+                     int y) {
+  for (const ResampledObject& o : objects) {
+    const double c = std::cos(o.rotation * M_PI / 180), s = std::sin(o.rotation * M_PI / 180);
+    const double dx = x + 0.5 - o.x, dy = y + 0.5 - o.y;
+    const double along = dx * c + dy * s, down = -dx * s + dy * c;
+    if (along < -1 || along > o.width + 1 || down < -o.height - 1 || down > 1) continue;
+    if (AmongNeighbours(frame, expected, x, y, o.reach) && AmongNeighbours(expected, frame, x, y, o.reach)) return true;
+  }
+  return false;
+}
+
 class TiledRenderer : public testing::TestWithParam<TiledCase> {};
 
 TEST_P(TiledRenderer, EngineDrawsTheMapAsTiledDoes) {
@@ -104,7 +215,10 @@ TEST_P(TiledRenderer, EngineDrawsTheMapAsTiledDoes) {
   fs::create_directories(scratch);
   const fs::path maps = Unpacked(c.maps, c.gzipped, scratch);
   ASSERT_TRUE(fs::exists(maps / c.file));
-  const Bitmap expected = TiledPicture(c, maps, scratch);
+  const fs::path tiled_map = TiledMap(c, maps, scratch);
+  const Bitmap expected = TiledPicture(c, tiled_map, scratch);
+  const std::vector<ResampledObject> resampled =
+      c.resampled_edges ? ResampledObjects(tiled_map) : std::vector<ResampledObject>{};
 
   GameRunOptions options;
   options.replay = std::to_string(c.frame) + ";256\n";
@@ -126,7 +240,7 @@ TEST_P(TiledRenderer, EngineDrawsTheMapAsTiledDoes) {
   const Bitmap frame = LoadFrame(run, c.frame);
   ASSERT_EQ(frame.width, expected.width);
   ASSERT_EQ(frame.height, expected.height);
-  int differing = 0, beyond_tolerance = 0, largest = 0;
+  int differing = 0, beyond_tolerance = 0, at_resampled_edges = 0, largest = 0;
   int first_x = -1, first_y = -1;
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {
@@ -136,6 +250,10 @@ TEST_P(TiledRenderer, EngineDrawsTheMapAsTiledDoes) {
       ++differing;
       largest = std::max(largest, diff);
       if (diff > kBlendTolerance) {
+        if (OnResampledEdge(resampled, frame, expected, x, y)) {
+          ++at_resampled_edges;
+          continue;
+        }
         if (beyond_tolerance++ == 0) {
           first_x = x;
           first_y = y;
@@ -143,8 +261,9 @@ TEST_P(TiledRenderer, EngineDrawsTheMapAsTiledDoes) {
       }
     }
   }
-  EXPECT_EQ(beyond_tolerance, 0) << differing << " pixels differ, " << beyond_tolerance
-                                 << " beyond the tolerance (the largest difference is " << largest << "); the first at (" << first_x << ", " << first_y
+  EXPECT_EQ(beyond_tolerance, 0) << differing << " pixels differ, " << at_resampled_edges
+                                 << " beyond the tolerance at the edges of resampled tile objects, " << beyond_tolerance
+                                 << " elsewhere (the largest difference is " << largest << "); the first at (" << first_x << ", " << first_y
                                  << "): engine " << (first_x >= 0 ? frame.At(first_x, first_y) : Rgb{})
                                  << ", Tiled " << (first_x >= 0 ? expected.At(first_x, first_y) : Rgb{});
 }
@@ -174,7 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
         TiledCase{"Tiled automapping rule 9", kTiledExamples, "sewer_automap/rule_009", "sewer_automap/rule_009.tmx", 0, 0, 0, {"output_GroundEffects"}},
         TiledCase{"Tiled Sticker Knight sandbox 2 of tile objects and templates", kTiledExamples,
                   "sticker-knight/map/sandbox2", "sticker-knight/map/sandbox2.tmx", 0, 0, 0, "",
-                  {"sticker-knight/map/sandbox2.tmx.gz", "sticker-knight/map/objs.tsx.gz"}, true}),
+                  {"sticker-knight/map/sandbox2.tmx.gz", "sticker-knight/map/objs.tsx.gz"}, true},
+        TiledCase{"Tiled Sticker Knight sandbox of turned and stretched tile objects", kTiledExamples,
+                  "sticker-knight/map/sandbox", "sticker-knight/map/sandbox.tmx", 0, 0, 0, "",
+                  {"sticker-knight/map/sandbox.tmx.gz", "sticker-knight/map/objs.tsx.gz"}, true, true}),
     ByWhat());
 }  // namespace
 

@@ -18,7 +18,8 @@ void Release(void* memory) {
 int64_t HeapAllocations() { return allocations.load(std::memory_order_relaxed); }
 int64_t LiveHeapAllocations() { return live_allocations.load(std::memory_order_relaxed); }
 
-// The array and nothrow forms of the standard library call these.
+// The standard library's array forms call these. The nothrow form is replaced
+// too: a sanitizer's own nothrow new would hand this delete memory it must free.
 void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* memory = std::malloc(size != 0 ? size : 1)) {
@@ -30,3 +31,12 @@ void* operator new(std::size_t size) {
 
 void operator delete(void* memory) noexcept { Release(memory); }
 void operator delete(void* memory, std::size_t) noexcept { Release(memory); }
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept { Release(memory); }
