@@ -7,7 +7,8 @@ string and the page's report variables; the script waits for the page to POST
 its report when the run ends and compares it with a native run:
 - the example game (examples/demo) in harness mode with its golden replay:
   the exit code and standard output byte for byte, and each reported frame
-  within the tolerance below;
+  within the tolerance below with the page's WebGL renderer, and exactly with
+  SDL's software renderer (SDL_RENDER_DRIVER=software in the query string);
 - tests/games/storage_saves visited twice with the same browser profile, once
   saving and once loading: each visit's output as the native runs' with one
   save folder.
@@ -31,12 +32,14 @@ import urllib.parse
 
 # Frames compared: the golden frames of the example game.
 FRAMES = [38, 75, 113, 150]
-# How far a frame drawn in the browser may be from the native one. Both are
-# drawn by SDL's software renderer; measured on the example game's frames 38,
-# 75, 113 and 150: at most 0.25% of the pixels differ, most by 1 or 2 in a
-# channel (blended pixels: SDL rounds differently without the x86 vector code),
-# and at most 0.08% by more (the edge pixels of one rotated crate, from frame 75
-# on). The limits leave about twice that.
+# How far a frame drawn in the browser may be from the native one. The native
+# run draws with SDL's software renderer, the page with SDL's WebGL renderer,
+# as a player's browser does (headless Chromium runs WebGL on the processor),
+# and harness mode reads the frame back from it. Measured on the example game's
+# frames 38, 75, 113 and 150: at most 0.25% of the pixels differ, most by 1 or
+# 2 in a channel (blended pixels, rounded differently), and at most 0.08% by
+# more (edge pixels of one rotated crate, from frame 75 on, which the two
+# renderers place on either side of its edge). The limits leave about twice that.
 NEAR_DIFFERENCE = 2              # a channel difference counted as rounding
 MAX_DIFFERING_PIXELS = 0.005     # share of pixels that may differ at all
 MAX_FAR_PIXELS = 0.002           # share that may differ by more than NEAR_DIFFERENCE
@@ -191,29 +194,36 @@ def expect_as_native(what, report, native_exit, native_out):
 
 
 def check_demo(troupe, examples, web_build, work):
-    """The example game's harness run with its golden replay: the same output, the same frames."""
+    """The example game's harness run with its golden replay: the same output, and the
+    same frames, within the tolerance with the page's own renderer (WebGL) and exactly
+    with SDL's software renderer, which the native run uses."""
     native_game = copy_demo(examples, os.path.join(work, "native"))
     native_exit, native_out = run_native(troupe, native_game, {"AUTOGRADER": "1"})
     site = os.path.join(work, "demo-site")
     export(troupe, copy_demo(examples, os.path.join(work, "web")), site, web_build)
-    report = visit(serve(site), {"AUTOGRADER": "1"}, os.path.join(work, "demo-profile"), FRAMES)
-    expect_as_native("the example game", report, native_exit, native_out)
-    for frame in FRAMES:
-        path = os.path.join(native_game, "frames", f"frame_{frame:05d}.bmp")
-        if not os.path.exists(path):
-            fail(f"the native run saved no frame {frame}")
-        if str(frame) not in report["frames"]:
-            fail(f"the page reported no frame {frame}")
-        with open(path, "rb") as file:
-            differing, far = compare_frames(file.read(), base64.b64decode(report["frames"][str(frame)]),
-                                            f"frame {frame}")
-        print(f"frame {frame}: {100 * differing:.3f}% of pixels differ, "
-              f"{100 * far:.3f}% by more than {NEAR_DIFFERENCE}")
-        if differing > MAX_DIFFERING_PIXELS or far > MAX_FAR_PIXELS:
-            fail(f"frame {frame} differs beyond the tolerance ({100 * MAX_DIFFERING_PIXELS}% of "
-                 f"pixels, {100 * MAX_FAR_PIXELS}% by more than {NEAR_DIFFERENCE})")
-    print(f"the example game: {len(native_out)} bytes of standard output as natively, "
-          f"{len(FRAMES)} frames within the tolerance")
+    server = serve(site)
+    renderers = [("WebGL", {}, MAX_DIFFERING_PIXELS, MAX_FAR_PIXELS),
+                 ("software", {"SDL_RENDER_DRIVER": "software"}, 0.0, 0.0)]
+    for renderer, variables, max_differing, max_far in renderers:
+        report = visit(server, dict(variables, AUTOGRADER="1"),
+                       os.path.join(work, "demo-profile-" + renderer), FRAMES)
+        expect_as_native(f"the example game ({renderer})", report, native_exit, native_out)
+        for frame in FRAMES:
+            path = os.path.join(native_game, "frames", f"frame_{frame:05d}.bmp")
+            if not os.path.exists(path):
+                fail(f"the native run saved no frame {frame}")
+            if str(frame) not in report["frames"]:
+                fail(f"the page reported no frame {frame} ({renderer})")
+            with open(path, "rb") as file:
+                differing, far = compare_frames(file.read(), base64.b64decode(report["frames"][str(frame)]),
+                                                f"frame {frame}")
+            print(f"frame {frame} ({renderer}): {100 * differing:.3f}% of pixels differ, "
+                  f"{100 * far:.3f}% by more than {NEAR_DIFFERENCE}")
+            if differing > max_differing or far > max_far:
+                fail(f"frame {frame} ({renderer}) differs beyond the tolerance ({100 * max_differing}% "
+                     f"of pixels, {100 * max_far}% by more than {NEAR_DIFFERENCE})")
+        print(f"the example game ({renderer}): {len(native_out)} bytes of standard output as natively, "
+              f"{len(FRAMES)} frames within the tolerance")
 
 
 def check_saves(troupe, games, web_build, work):
