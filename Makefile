@@ -50,8 +50,19 @@ test: test-release test-asan test-web
 # The example game exported as a web page and played in headless Chromium:
 # with emscripten installed, after building the web build (make web); else
 # with the web build already there, if any (the test says it skipped).
+# A source package the machine's mirrors cannot serve (the library script's
+# exit status 3) skips it with a line on standard error; any other failure fails.
+test-web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 test-web: build
-	if command -v emcc >/dev/null; then $(MAKE) web; fi
+	@if command -v emcc >/dev/null; then \
+	  status=0; JOBS=$(JOBS) ./scripts/build-web-deps.sh >/dev/null || status=$$?; \
+	  if [ $$status -eq 3 ]; then \
+	    echo "test-web: skipped: a source package of the web build's libraries cannot be fetched here" >&2; \
+	    exit 0; \
+	  fi; \
+	  if [ $$status -ne 0 ]; then exit $$status; fi; \
+	  $(MAKE) web || exit $$?; \
+	fi; \
 	cd $(BUILD_DIR) && ctest --output-on-failure -L web
 
 bench: build

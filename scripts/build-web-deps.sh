@@ -7,7 +7,11 @@
 #
 # Prints the cache folder (the prefix CMake builds against) on standard output;
 # progress goes to standard error and each package's log beside its build.
+# Exits with 3 when a source package cannot be found or fetched: the machine's
+# mirrors lack it, which says nothing about the engine (make test-web skips).
 set -euo pipefail
+
+NO_SOURCE=3
 
 JOBS=${JOBS:-2}
 # Raise when a package's build flags change: the cache key changes with it.
@@ -70,7 +74,7 @@ if [ -z "$(source_versions libsdl2)" ]; then
   say "adding deb-src entries from the machine's package sources"
   add_source_entries
   "${sudo_cmd[@]}" apt-get update -qq
-  [ -n "$(source_versions libsdl2)" ] || { say "no source package for libsdl2"; exit 1; }
+  [ -n "$(source_versions libsdl2)" ] || { say "no source package for libsdl2"; exit $NO_SOURCE; }
 fi
 
 source_dir() { echo "$CACHE_ROOT/sources/$1_${2//:/_}"; }
@@ -98,7 +102,7 @@ unavailable=()
 mkdir -p "$CACHE_ROOT/sources"
 for p in "${PACKAGES[@]}"; do
   mapfile -t versions < <(source_versions "$p")
-  [ ${#versions[@]} -gt 0 ] || { say "no source package for $p"; exit 1; }
+  [ ${#versions[@]} -gt 0 ] || { say "no source package for $p"; exit $NO_SOURCE; }
   for v in "${versions[@]}"; do
     if [ -f "$(source_dir "$p" "$v")/.unpacked" ]; then VERSION[$p]=$v; break; fi
   done
@@ -287,6 +291,6 @@ write_pc_file lua5.4-c++ lua5.4 "" -llua5.4-c++ lua5.4
 
 if [ ${#unavailable[@]} -gt 0 ]; then
   for p in "${unavailable[@]}"; do say "cannot build $p: ${FETCH_ERROR[$p]}"; done
-  exit 1
+  exit $NO_SOURCE
 fi
 echo "$PREFIX"
