@@ -60,6 +60,7 @@ const std::string kUsage =
     "  TROUPE_QUIET_REPEATS=1 print a repeated script error's line once\n"
     "  TROUPE_RELOAD=1    reload changed files in harness mode too\n"
     "  TROUPE_DEBUG=1     as --debug\n"
+    "  TROUPE_DISCARD_FRAMES (any value) harness mode: render frames but save none\n"
     "  TROUPE_WEB_BUILD=DIR with --web: take troupe.js and troupe.wasm from DIR\n"
     "  SDL_VIDEODRIVER, SDL_RENDER_DRIVER, SDL_AUDIODRIVER and other SDL_* hints\n"
     "                     e.g. dummy, software, dummy for a run without a screen\n"
