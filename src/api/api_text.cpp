@@ -9,21 +9,33 @@
 namespace {
 float FloatArgument(lua_State* L, int index) { return luab::Stack<float>::Get(L, index); }
 
-// stack: content, x, y, font name, font size, r, g, b, a. Arguments are read
-// in order, so the first bad one is the one reported. A missing font ends the
-// process inside the call.
-int Text_Draw(lua_State* L) {
+// The arguments Text.Draw and Text.DrawEx share, read in order from index 1:
+// content, x, y, font name, font size, r, g, b, a. Read in order, the first
+// bad one is the one reported.
+struct TextDrawArguments {
+  // Members are set in declaration order, which is therefore the arguments' order.
   std::string content_storage, font_storage;
-  const std::string_view content = luab::StringArgument(L, 1, content_storage);
-  const float x = FloatArgument(L, 2);
-  const float y = FloatArgument(L, 3);
-  const std::string_view font_name = luab::StringArgument(L, 4, font_storage);
-  const float font_size = FloatArgument(L, 5);
-  const float r = FloatArgument(L, 6);
-  const float g = FloatArgument(L, 7);
-  const float b = FloatArgument(L, 8);
-  const float a = FloatArgument(L, 9);
-  Text::Draw(content, x, y, font_name, font_size, r, g, b, a);
+  std::string_view content;
+  float x = 0, y = 0;
+  std::string_view font_name;
+  float font_size = 0, r = 0, g = 0, b = 0, a = 0;
+
+  explicit TextDrawArguments(lua_State* L)
+      : content(luab::StringArgument(L, 1, content_storage)),
+        x(FloatArgument(L, 2)),
+        y(FloatArgument(L, 3)),
+        font_name(luab::StringArgument(L, 4, font_storage)),
+        font_size(FloatArgument(L, 5)),
+        r(FloatArgument(L, 6)),
+        g(FloatArgument(L, 7)),
+        b(FloatArgument(L, 8)),
+        a(FloatArgument(L, 9)) {}
+};
+
+// A missing font ends the process inside the call.
+int Text_Draw(lua_State* L) {
+  const TextDrawArguments text(L);
+  Text::Draw(text.content, text.x, text.y, text.font_name, text.font_size, text.r, text.g, text.b, text.a);
   return 0;
 }
 
@@ -41,22 +53,15 @@ int Text_Measure(lua_State* L) {
 // Read in order as for Text_Draw; an align that is no alignment is the
 // script's mistake.
 int Text_DrawEx(lua_State* L) {
-  std::string content_storage, font_storage, align_storage;
-  const std::string_view content = luab::StringArgument(L, 1, content_storage);
-  const float x = FloatArgument(L, 2);
-  const float y = FloatArgument(L, 3);
-  const std::string_view font_name = luab::StringArgument(L, 4, font_storage);
-  const float font_size = FloatArgument(L, 5);
-  const float r = FloatArgument(L, 6);
-  const float g = FloatArgument(L, 7);
-  const float b = FloatArgument(L, 8);
-  const float a = FloatArgument(L, 9);
+  const TextDrawArguments text(L);
+  std::string align_storage;
   TextAlign align = TextAlign::kLeft;
   if (!ParseTextAlign(luab::StringArgument(L, 10, align_storage), align)) {
     throw luab::ArgumentError(10, "align must be \"left\", \"center\" or \"right\"");
   }
   const float wrap_width = FloatArgument(L, 11);
-  Text::DrawEx(content, x, y, font_name, font_size, r, g, b, a, align, wrap_width);
+  Text::DrawEx(text.content, text.x, text.y, text.font_name, text.font_size, text.r, text.g, text.b, text.a,
+               align, wrap_width);
   return 0;
 }
 

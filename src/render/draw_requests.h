@@ -90,10 +90,12 @@ struct LineDrawRequest {
 };
 
 // A frame of a sprite sheet: placed, sorted, culled and coloured exactly as
-// `placement` would be for an image of the frame's untrimmed size, of which
-// only the frame's own pixels are drawn.
-struct SceneFrameDrawRequest {
-  ImageDrawRequest placement;
+// `placement` would be for an image of the frame's untrimmed size (a UI
+// placement's x, y: the untrimmed frame's top-left), of which only the
+// frame's own pixels are drawn.
+template <class Placement>
+struct FrameDrawRequest {
+  Placement placement;
   SheetFrame frame;
   uint32_t images_before = 0;
   uint32_t others_before = 0;
@@ -104,19 +106,8 @@ struct SceneFrameDrawRequest {
     images_before = others_before = 0;
   }
 };
-
-struct UIFrameDrawRequest {
-  UIImageDrawRequest placement;  // x, y: the untrimmed frame's top-left
-  SheetFrame frame;
-  uint32_t images_before = 0;
-  uint32_t others_before = 0;
-
-  void ResetKeepingStorage() {
-    placement.ResetKeepingStorage();
-    frame = SheetFrame{};
-    images_before = others_before = 0;
-  }
-};
+using SceneFrameDrawRequest = FrameDrawRequest<ImageDrawRequest>;
+using UIFrameDrawRequest = FrameDrawRequest<UIImageDrawRequest>;
 
 // A line one window pixel wide between two world points, sorted with the
 // scene images.

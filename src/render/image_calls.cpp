@@ -70,20 +70,22 @@ Request& AppendUIOther(DrawQueue<Request>& queue) {
 
 // The sheet is read and the frame found now, so a missing one ends the run
 // at the call that names it.
-SceneFrameDrawRequest& AppendSceneFrame(std::string_view image_name, const FrameChoice& choice) {
+template <class Request>
+Request& AppendFrame(std::string_view image_name, const FrameChoice& choice, DrawQueue<Request>& queue,
+                     Request& (*append_other)(DrawQueue<Request>&)) {
   const SpriteSheet& sheet = GetSpriteSheet(image_name);
   const SheetFrame frame = FrameOf(sheet, SheetFrameNumber(image_name, sheet, choice));
-  SceneFrameDrawRequest& request = AppendSceneOther(FrameDrawQueues().scene_frames);
+  Request& request = append_other(queue);
   request.frame = frame;
   return request;
 }
 
+SceneFrameDrawRequest& AppendSceneFrame(std::string_view image_name, const FrameChoice& choice) {
+  return AppendFrame(image_name, choice, FrameDrawQueues().scene_frames, &AppendSceneOther<SceneFrameDrawRequest>);
+}
+
 UIFrameDrawRequest& AppendUIFrame(std::string_view image_name, const FrameChoice& choice) {
-  const SpriteSheet& sheet = GetSpriteSheet(image_name);
-  const SheetFrame frame = FrameOf(sheet, SheetFrameNumber(image_name, sheet, choice));
-  UIFrameDrawRequest& request = AppendUIOther(FrameDrawQueues().ui_frames);
-  request.frame = frame;
-  return request;
+  return AppendFrame(image_name, choice, FrameDrawQueues().ui_frames, &AppendUIOther<UIFrameDrawRequest>);
 }
 
 }  // namespace
